@@ -1,0 +1,77 @@
+#include "app/Options.h"
+
+#include "engine/core/NumberText.h"
+
+std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::string& error) {
+  Options o;
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    auto value = [&]() -> std::optional<std::string> {
+      if (i + 1 >= args.size()) {
+        error = a + " needs a value";
+        return std::nullopt;
+      }
+      return args[++i];
+    };
+    if (a == "--help" || a == "-h") {
+      o.help = true;
+    } else if (a == "--version") {
+      o.version = true;
+    } else if (a == "--headless") {
+      o.headless = true;
+    } else if (a == "--fresh") {
+      o.fresh = true;
+    } else if (a == "--data-dir") {
+      auto v = value();
+      if (!v) return std::nullopt;
+      if (v->empty()) {
+        error = "--data-dir needs a folder";
+        return std::nullopt;
+      }
+      o.dataDir = *v;
+    } else if (a == "--seed") {
+      auto v = value();
+      if (!v) return std::nullopt;
+      auto n = engine::NumberText::ParseInt32(*v);
+      if (!n || *n < 0) {
+        error = "--seed needs a whole number of 0 or more, not \"" + *v + "\"";
+        return std::nullopt;
+      }
+      o.seed = static_cast<uint32_t>(*n);
+    } else if (a == "--seconds") {
+      auto v = value();
+      if (!v) return std::nullopt;
+      auto n = engine::NumberText::ParseFloat(*v);
+      if (!n || *n <= 0 || *n > 1e7f) {
+        error = "--seconds needs a positive number of seconds, not \"" + *v + "\"";
+        return std::nullopt;
+      }
+      o.seconds = *n;
+    } else if (a == "--screenshot") {
+      auto v = value();
+      if (!v) return std::nullopt;
+      o.screenshot = *v;
+    } else {
+      error = "unknown argument \"" + a + "\" (see --help)";
+      return std::nullopt;
+    }
+  }
+  return o;
+}
+
+std::string UsageText() {
+  return "usage: kesh-shop [options]\n"
+         "\n"
+         "Runs the shop. Without a display it runs headless.\n"
+         "\n"
+         "  --headless        run without a window, at a fixed frame time, as fast as possible\n"
+         "  --seconds N       simulated seconds for a headless run (default 60)\n"
+         "  --seed N          seed of the random generator, so a run replays exactly (default 1)\n"
+         "  --data-dir DIR    where the saved shop lives (default $XDG_DATA_HOME/kesh-shop,\n"
+         "                    else ~/.local/share/kesh-shop)\n"
+         "  --fresh           start a new shop; the old save is kept beside it, renamed\n"
+         "  --screenshot FILE render one frame to a PNG file and exit (window build)\n"
+         "  --version         print the version\n"
+         "  --help            print this text\n";
+}
+

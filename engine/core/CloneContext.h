@@ -1,0 +1,35 @@
+#pragma once
+
+#include <memory>
+#include <unordered_map>
+
+#include "engine/core/EngineObject.h"
+
+namespace engine {
+
+// While a hierarchy is being copied, maps the handle blocks of the original
+// objects to the blocks of their copies. Ref copies consult it so that
+// references inside the copied hierarchy point into the copy.
+class CloneContext {
+ public:
+  CloneContext();
+  ~CloneContext();
+  CloneContext(const CloneContext&) = delete;
+  CloneContext& operator=(const CloneContext&) = delete;
+
+  void Map(const HandleBlock* original, std::shared_ptr<HandleBlock> copy) {
+    map_[original] = std::move(copy);
+  }
+
+  // The copy's block when `block` belongs to the hierarchy being copied.
+  static std::shared_ptr<HandleBlock> Remap(const std::shared_ptr<HandleBlock>& block);
+  // The pre-made block for the copy of `original`, or a fresh block.
+  static std::shared_ptr<HandleBlock> BlockForCopyOf(const std::shared_ptr<HandleBlock>& original);
+  static bool Active();
+
+ private:
+  std::unordered_map<const HandleBlock*, std::shared_ptr<HandleBlock>> map_;
+  CloneContext* previous_;
+};
+
+}  // namespace engine

@@ -1,0 +1,60 @@
+#include "engine/core/Log.h"
+
+#include <cstdio>
+#include <string>
+
+namespace engine::Log {
+
+namespace {
+bool enabled = true;
+Sink sink;
+
+const char* Prefix(Level level) {
+  switch (level) {
+    case Level::Info: return "";
+    case Level::Warning: return "warning: ";
+    case Level::Error: return "error: ";
+  }
+  return "";
+}
+
+void Write(Level level, std::string_view message) {
+  if (!enabled) return;
+  if (sink) {
+    sink(level, message);
+    return;
+  }
+  std::fprintf(stderr, "%s%.*s\n", Prefix(level), static_cast<int>(message.size()), message.data());
+}
+}  // namespace
+
+void Info(std::string_view message) { Write(Level::Info, message); }
+void Warning(std::string_view message) { Write(Level::Warning, message); }
+void Error(std::string_view message) { Write(Level::Error, message); }
+void SetEnabled(bool on) { enabled = on; }
+bool Enabled() { return enabled; }
+void SetSink(Sink s) { sink = std::move(s); }
+
+Capture::Capture() : previousSink_(sink), previousEnabled_(enabled) {
+  enabled = true;
+  sink = [this](Level level, std::string_view text) { lines_.push_back({level, std::string(text)}); };
+}
+
+Capture::~Capture() {
+  sink = std::move(previousSink_);
+  enabled = previousEnabled_;
+}
+
+bool Capture::Contains(std::string_view text) const {
+  for (const auto& line : lines_)
+    if (line.text.find(text) != std::string::npos) return true;
+  return false;
+}
+
+int Capture::Count(Level level) const {
+  int n = 0;
+  for (const auto& line : lines_) n += line.level == level;
+  return n;
+}
+
+}  // namespace engine::Log

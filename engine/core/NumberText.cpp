@@ -1,0 +1,88 @@
+#include "engine/core/NumberText.h"
+
+#include <charconv>
+#include <cmath>
+#include <system_error>
+
+namespace engine::NumberText {
+
+namespace {
+
+bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
+
+std::string_view Trim(std::string_view text) {
+  while (!text.empty() && IsSpace(text.front())) text.remove_prefix(1);
+  while (!text.empty() && IsSpace(text.back())) text.remove_suffix(1);
+  return text;
+}
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// Strips the spaces and a leading '+'; from_chars takes '-' itself. Returns
+// false when what is left cannot start a plain decimal number, which is what
+// keeps "nan", "inf", "+-1" and "" out.
+bool Prepare(std::string_view& text, bool allowPoint) {
+  text = Trim(text);
+  std::string_view body = text;
+  if (!body.empty() && body.front() == '+') {
+    text.remove_prefix(1);
+    body.remove_prefix(1);
+  } else if (!body.empty() && body.front() == '-') {
+    body.remove_prefix(1);
+  }
+  if (body.empty()) return false;
+  return IsDigit(body.front()) || (allowPoint && body.front() == '.');
+}
+
+template <typename T>
+std::optional<T> ParseReal(std::string_view text) {
+  if (!Prepare(text, true)) return std::nullopt;
+  T value{};
+  const char* end = text.data() + text.size();
+  auto [ptr, ec] = std::from_chars(text.data(), end, value, std::chars_format::general);
+  if (ec != std::errc() || ptr != end || !std::isfinite(value)) return std::nullopt;
+  return value;
+}
+
+}  // namespace
+
+std::string ShortestFloat(float value) {
+  if (value == 0.0f) return "0";  // also turns -0 into "0"
+  char buffer[64];
+  const float magnitude = std::fabs(value);
+  std::to_chars_result result;
+  if (std::isfinite(value) && magnitude >= 1e-5f && magnitude < 1e15f)
+    result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed);
+  else
+    result = std::to_chars(buffer, buffer + sizeof buffer, value);
+  return std::string(buffer, result.ptr);
+}
+
+std::string Fixed2(float value) {
+  if (!std::isfinite(value)) return ShortestFloat(value);
+  // A float times 100 is exact in a double (24 + 7 bits), so the rounding
+  // below sees the float's true value, not a decimal approximation of it.
+  const double cents = std::round(static_cast<double>(value) * 100.0);
+  char buffer[64];
+  auto result = std::to_chars(buffer, buffer + sizeof buffer, std::fabs(cents), std::chars_format::fixed, 0);
+  std::string digits(buffer, result.ptr);
+  if (digits.size() < 3) digits.insert(0, 3 - digits.size(), '0');
+  digits.insert(digits.size() - 2, 1, '.');
+  if (cents < 0) digits.insert(0, 1, '-');
+  return digits;
+}
+
+std::optional<float> ParseFloat(std::string_view text) { return ParseReal<float>(text); }
+
+std::optional<double> ParseDouble(std::string_view text) { return ParseReal<double>(text); }
+
+std::optional<int32_t> ParseInt32(std::string_view text) {
+  if (!Prepare(text, false)) return std::nullopt;
+  int32_t value = 0;
+  const char* end = text.data() + text.size();
+  auto [ptr, ec] = std::from_chars(text.data(), end, value, 10);
+  if (ec != std::errc() || ptr != end) return std::nullopt;
+  return value;
+}
+
+}  // namespace engine::NumberText

@@ -1,0 +1,204 @@
+#include "engine/core/Transform.h"
+
+#include <algorithm>
+#include <atomic>
+
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Scene.h"
+
+namespace engine {
+
+namespace {
+uint64_t NextVersion() {
+  static uint64_t counter = 0;
+  return ++counter;
+}
+
+Vector3 DivideScale(const Vector3& v, const Vector3& s) {
+  auto div = [](float a, float b) { return b == 0 ? 0.0f : a / b; };
+  return {div(v.x, s.x), div(v.y, s.y), div(v.z, s.z)};
+}
+}  // namespace
+
+Transform::Transform(const Transform& other)
+    : Component(other),
+      localPosition_(other.localPosition_),
+      localRotation_(other.localRotation_),
+      localScale_(other.localScale_),
+      ownVersion_(NextVersion()) {}
+
+void Transform::SetLocalPosition(const Vector3& p) {
+  localPosition_ = p;
+  ownVersion_ = NextVersion();
+}
+void Transform::SetLocalRotation(const Quaternion& q) {
+  localRotation_ = Quaternion::Normalize(q);
+  ownVersion_ = NextVersion();
+}
+void Transform::SetLocalScale(const Vector3& s) {
+  localScale_ = s;
+  ownVersion_ = NextVersion();
+}
+
+Vector3 Transform::TransformPoint(const Vector3& p) const {
+  Vector3 local = localPosition_ + localRotation_ * Vector3::Scale(localScale_, p);
+  return parent_ ? parent_->TransformPoint(local) : local;
+}
+
+Vector3 Transform::InverseTransformPoint(const Vector3& p) const {
+  Vector3 inParent = parent_ ? parent_->InverseTransformPoint(p) : p;
+  return DivideScale(Quaternion::Inverse(localRotation_) * (inParent - localPosition_), localScale_);
+}
+
+Vector3 Transform::Position() const { return parent_ ? parent_->TransformPoint(localPosition_) : localPosition_; }
+
+void Transform::SetPosition(const Vector3& p) { SetLocalPosition(parent_ ? parent_->InverseTransformPoint(p) : p); }
+
+Quaternion Transform::Rotation() const { return parent_ ? parent_->Rotation() * localRotation_ : localRotation_; }
+
+void Transform::SetRotation(const Quaternion& q) {
+  SetLocalRotation(parent_ ? Quaternion::Inverse(parent_->Rotation()) * q : q);
+}
+
+void Transform::SetPositionAndRotation(const Vector3& p, const Quaternion& q) {
+  SetPosition(p);
+  SetRotation(q);
+}
+
+Vector3 Transform::LossyScale() const {
+  return parent_ ? Vector3::Scale(parent_->LossyScale(), localScale_) : localScale_;
+}
+
+void Transform::Translate(const Vector3& delta, Space space) {
+  SetPosition(Position() + (space == Space::Self ? Rotation() * delta : delta));
+}
+
+void Transform::Rotate(const Vector3& euler, Space space) {
+  Quaternion e = Quaternion::Euler(euler);
+  if (space == Space::Self)
+    SetLocalRotation(localRotation_ * e);
+  else
+    SetRotation(e * Rotation());
+}
+
+void Transform::Rotate(const Vector3& axis, float angle, Space space) {
+  Vector3 worldAxis = space == Space::Self ? TransformDirection(axis) : axis;
+  SetRotation(Quaternion::AngleAxis(angle, worldAxis) * Rotation());
+}
+
+void Transform::LookAt(const Vector3& worldPosition, const Vector3& worldUp) {
+  Vector3 dir = worldPosition - Position();
+  if (dir.SqrMagnitude() > 0) SetRotation(Quaternion::LookRotation(dir, worldUp));
+}
+
+Transform* Transform::Root() {
+  Transform* t = this;
+  while (t->parent_) t = t->parent_;
+  return t;
+}
+
+Transform* Transform::GetChild(int index) const {
+  if (index < 0 || index >= ChildCount()) {
+    Log::Error("child index out of range on \"" + Name() + "\": " + std::to_string(index));
+    return nullptr;
+  }
+  return children_[static_cast<size_t>(index)];
+}
+
+Transform* Transform::Find(std::string_view path) const {
+  const Transform* at = this;
+  while (!path.empty()) {
+    size_t slash = path.find('/');
+    std::string_view part = path.substr(0, slash);
+    const Transform* next = nullptr;
+    for (Transform* c : at->children_)
+      if (c->Name() == part) {
+        next = c;
+        break;
+      }
+    if (!next) return nullptr;
+    at = next;
+    path = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
+  }
+  return at == this ? nullptr : const_cast<Transform*>(at);
+}
+
+bool Transform::IsChildOf(const Transform* ancestor) const {
+  for (const Transform* t = this; t; t = t->parent_)
+    if (t == ancestor) return true;
+  return false;
+}
+
+uint64_t Transform::Version() const {
+  uint64_t v = ownVersion_;
+  for (const Transform* t = parent_; t; t = t->parent_) v = std::max(v, t->ownVersion_);
+  return v;
+}
+
+int Transform::GetSiblingIndex() const {
+  if (parent_) {
+    auto it = std::find(parent_->children_.begin(), parent_->children_.end(), this);
+    return static_cast<int>(it - parent_->children_.begin());
+  }
+  const auto& roots = GetGameObject()->GetScene()->roots_;
+  auto it = std::find(roots.begin(), roots.end(), GetGameObject());
+  return static_cast<int>(it - roots.begin());
+}
+
+namespace {
+template <class T>
+void MoveInList(std::vector<T*>& list, T* item, int index) {
+  auto it = std::find(list.begin(), list.end(), item);
+  if (it == list.end()) return;
+  list.erase(it);
+  index = std::clamp(index, 0, static_cast<int>(list.size()));
+  list.insert(list.begin() + index, item);
+}
+}  // namespace
+
+void Transform::SetSiblingIndex(int index) {
+  if (parent_)
+    MoveInList(parent_->children_, this, index);
+  else
+    MoveInList(GetGameObject()->GetScene()->roots_, GetGameObject(), index);
+}
+
+void Transform::SetAsLastSibling() { SetSiblingIndex(1 << 30); }
+
+void Transform::SetParent(Transform* parent, bool worldPositionStays) {
+  if (parent == parent_) return;
+  if (parent && parent->IsChildOf(this)) {
+    Log::Error("cannot parent \"" + Name() + "\" under its own descendant");
+    return;
+  }
+  GameObject* go = GetGameObject();
+  const Vector3 wp = Position();
+  const Quaternion wr = Rotation();
+  const Vector3 ws = LossyScale();
+
+  if (parent_)
+    std::erase(parent_->children_, this);
+  else
+    std::erase(go->scene_->roots_, go);
+
+  parent_ = parent;
+  if (parent_) {
+    parent_->children_.push_back(this);
+    Scene* target = parent_->GetGameObject()->scene_;
+    if (target != go->scene_) Engine::Current().MoveToScene(go, target);
+  } else {
+    go->scene_->roots_.push_back(go);
+  }
+
+  if (worldPositionStays) {
+    localPosition_ = parent_ ? parent_->InverseTransformPoint(wp) : wp;
+    localRotation_ = parent_ ? Quaternion::Normalize(Quaternion::Inverse(parent_->Rotation()) * wr) : wr;
+    localScale_ = parent_ ? DivideScale(ws, parent_->LossyScale()) : ws;
+  }
+  ownVersion_ = NextVersion();
+  go->RefreshActiveInHierarchy(parent_ ? parent_->GetGameObject()->ActiveInHierarchy() : true);
+}
+
+}  // namespace engine

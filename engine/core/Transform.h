@@ -1,0 +1,89 @@
+#pragma once
+
+#include <string_view>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/Quaternion.h"
+#include "engine/core/Vector3.h"
+
+namespace engine {
+
+enum class Space { Self, World };
+
+// Placement of a scene object: local position, rotation and scale relative
+// to the parent, and the ordered list of children. Every object has exactly
+// one, created with it.
+class Transform final : public Component {
+  ENGINE_COMPONENT(Transform)
+ public:
+  Transform() = default;
+  Transform(const Transform& other);  // copies the placement, not the links
+
+  Vector3 LocalPosition() const { return localPosition_; }
+  void SetLocalPosition(const Vector3& p);
+  Quaternion LocalRotation() const { return localRotation_; }
+  void SetLocalRotation(const Quaternion& q);
+  Vector3 LocalScale() const { return localScale_; }
+  void SetLocalScale(const Vector3& s);
+  Vector3 LocalEulerAngles() const { return localRotation_.EulerAngles(); }
+  void SetLocalEulerAngles(const Vector3& e) { SetLocalRotation(Quaternion::Euler(e)); }
+
+  Vector3 Position() const;
+  void SetPosition(const Vector3& p);
+  Quaternion Rotation() const;
+  void SetRotation(const Quaternion& q);
+  Vector3 EulerAngles() const { return Rotation().EulerAngles(); }
+  void SetEulerAngles(const Vector3& e) { SetRotation(Quaternion::Euler(e)); }
+  void SetPositionAndRotation(const Vector3& p, const Quaternion& q);
+  Vector3 LossyScale() const;
+
+  Vector3 Forward() const { return Rotation() * Vector3::Forward(); }
+  Vector3 Right() const { return Rotation() * Vector3::Right(); }
+  Vector3 Up() const { return Rotation() * Vector3::Up(); }
+  void SetForward(const Vector3& f) { SetRotation(Quaternion::LookRotation(f)); }
+
+  Vector3 TransformPoint(const Vector3& p) const;
+  Vector3 InverseTransformPoint(const Vector3& p) const;
+  Vector3 TransformDirection(const Vector3& d) const { return Rotation() * d; }
+  Vector3 InverseTransformDirection(const Vector3& d) const { return Quaternion::Inverse(Rotation()) * d; }
+
+  void Translate(const Vector3& delta, Space space = Space::Self);
+  void Rotate(const Vector3& euler, Space space = Space::Self);
+  void Rotate(const Vector3& axis, float angle, Space space = Space::Self);
+  void LookAt(const Vector3& worldPosition, const Vector3& worldUp = Vector3::Up());
+
+  Transform* Parent() const { return parent_; }
+  // worldPositionStays keeps the world placement; otherwise the local values stay.
+  void SetParent(Transform* parent, bool worldPositionStays = true);
+  Transform* Root();
+  int ChildCount() const { return static_cast<int>(children_.size()); }
+  Transform* GetChild(int index) const;
+  const std::vector<Transform*>& Children() const { return children_; }
+  // A direct child by name, or a path of names separated by "/".
+  Transform* Find(std::string_view nameOrPath) const;
+  int GetSiblingIndex() const;
+  void SetSiblingIndex(int index);
+  void SetAsLastSibling();
+  void SetAsFirstSibling() { SetSiblingIndex(0); }
+  bool IsChildOf(const Transform* ancestor) const;
+
+  // Counts changes of this transform or any ancestor, so that physics can
+  // tell whether a body needs to be moved.
+  uint64_t Version() const;
+
+  bool WantsUpdates() const override { return false; }
+
+ private:
+  friend class GameObject;
+  friend class Engine;
+
+  Vector3 localPosition_;
+  Quaternion localRotation_;
+  Vector3 localScale_ = Vector3::One();
+  Transform* parent_ = nullptr;
+  std::vector<Transform*> children_;
+  uint64_t ownVersion_ = 0;
+};
+
+}  // namespace engine

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace engine {
+
+// Typed values under string keys, kept across runs. Strings, floats and ints
+// are three separate namespaces: "KeshMusic" may hold the string "on" and the
+// float 1 at the same time, and each reader gets back what its own type last
+// wrote. A key never written reads as the caller's default.
+class KeyValueStore {
+ public:
+  virtual ~KeyValueStore() = default;
+
+  virtual void SetString(std::string_view key, std::string_view value) = 0;
+  virtual void SetFloat(std::string_view key, float value) = 0;
+  virtual void SetInt(std::string_view key, int32_t value) = 0;
+
+  virtual std::optional<std::string> FindString(std::string_view key) const = 0;
+  virtual std::optional<float> FindFloat(std::string_view key) const = 0;
+  virtual std::optional<int32_t> FindInt(std::string_view key) const = 0;
+
+  std::string GetString(std::string_view key, std::string_view defaultValue = "") const {
+    auto found = FindString(key);
+    return found ? std::move(*found) : std::string(defaultValue);
+  }
+  float GetFloat(std::string_view key, float defaultValue = 0.0f) const {
+    return FindFloat(key).value_or(defaultValue);
+  }
+  int32_t GetInt(std::string_view key, int32_t defaultValue = 0) const { return FindInt(key).value_or(defaultValue); }
+
+  bool HasString(std::string_view key) const { return FindString(key).has_value(); }
+  bool HasFloat(std::string_view key) const { return FindFloat(key).has_value(); }
+  bool HasInt(std::string_view key) const { return FindInt(key).has_value(); }
+};
+
+}  // namespace engine

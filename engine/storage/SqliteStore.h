@@ -1,0 +1,97 @@
+#pragma once
+
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "engine/storage/KeyValueStore.h"
+#include "engine/storage/MemoryStore.h"
+#include "engine/storage/StoreError.h"
+#include "engine/storage/WalCheckpointer.h"
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace engine {
+
+// The game's persistent store: one SQLite file, one table per value type.
+// Every Set is committed before it returns (WAL journal, synchronous NORMAL),
+// so a crash of the game loses nothing already written; reads come from a
+// cache loaded whole at open, which is also how a damaged file is found at
+// open rather than in the middle of play. Log checkpoints run on a thread of
+// their own. Use from one thread.
+//
+// Opening throws StoreError when the file cannot be opened, is not a store
+// of this game, or is damaged; such a file is never written, moved or deleted.
+class SqliteStore final : public KeyValueStore {
+ public:
+  static constexpr const char* FileName = "shop.db";
+
+  struct Options {
+    WalCheckpointer::Options checkpoint;
+  };
+
+  // Creates the file (owner read/write only) when it does not exist; the
+  // folder must exist.
+  explicit SqliteStore(std::filesystem::path file);
+  SqliteStore(std::filesystem::path file, Options options);
+  ~SqliteStore() override;
+  SqliteStore(const SqliteStore&) = delete;
+  SqliteStore& operator=(const SqliteStore&) = delete;
+
+  void SetString(std::string_view key, std::string_view value) override;
+  void SetFloat(std::string_view key, float value) override;
+  void SetInt(std::string_view key, int32_t value) override;
+
+  std::optional<std::string> FindString(std::string_view key) const override;
+  std::optional<float> FindFloat(std::string_view key) const override;
+  std::optional<int32_t> FindInt(std::string_view key) const override;
+
+  const std::filesystem::path& File() const { return file_; }
+
+  // mkdir -p; folders it creates are private to the owner (0700).
+  static void CreateDataDir(const std::filesystem::path& dir);
+  // $XDG_DATA_HOME/kesh-shop, else $HOME/.local/share/kesh-shop.
+  static std::filesystem::path DefaultDataDir();
+
+ private:
+  struct CloseDb {
+    void operator()(sqlite3* db) const;
+  };
+  struct Finalize {
+    void operator()(sqlite3_stmt* statement) const;
+  };
+  using Db = std::unique_ptr<sqlite3, CloseDb>;
+  using Statement = std::unique_ptr<sqlite3_stmt, Finalize>;
+
+  [[noreturn]] void Fail(std::string_view what) const;
+  [[noreturn]] void FailSqlite(std::string_view what, sqlite3* db) const;
+  struct FileState {
+    long long bytes = 0;
+    bool logPending = false;  // a write-ahead log with content was left behind
+  };
+  FileState CreateFile() const;
+  Db Connect() const;
+  void Exec(sqlite3* db, const char* sql) const;
+  Statement Prepare(const char* sql) const;
+  bool CheckFormat(const FileState& state);  // true for a brand-new file
+  void CreateSchema();
+  void LoadAll();
+  void Configure(sqlite3* db) const;
+  void StartCheckpointer(const Options& options);
+  void Commit(sqlite3_stmt* statement, std::string_view key);
+  void ReportCheckpointError();
+  static int OnCommit(void* self, sqlite3* db, const char* schema, int walPages);
+
+  std::filesystem::path file_;
+  MemoryStore cache_;
+  Db db_;
+  Statement putString_;
+  Statement putFloat_;
+  Statement putInt_;
+  std::unique_ptr<WalCheckpointer> checkpointer_;
+};
+
+}  // namespace engine

@@ -1,0 +1,496 @@
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <bit>
+#include <cfloat>
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <limits>
+#include <memory>
+#include <random>
+#include <string>
+#include <thread>
+
+#include "engine/storage/MemoryStore.h"
+#include "engine/storage/Prefs.h"
+#include "engine/storage/SqliteStore.h"
+#include "support/TempDir.h"
+
+using engine::KeyValueStore;
+using engine::MemoryStore;
+using engine::SqliteStore;
+using engine::StoreError;
+using testing_support::TempDir;
+namespace fs = std::filesystem;
+
+namespace {
+
+uint32_t Bits(float value) { return std::bit_cast<uint32_t>(value); }
+
+std::string ReadBytes(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+void WriteBytes(const fs::path& file, std::string_view bytes) {
+  std::ofstream out(file, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+int Mode(const fs::path& file) {
+  struct stat info {};
+  if (::stat(file.c_str(), &info) != 0) return -1;
+  return static_cast<int>(info.st_mode & 0777);
+}
+
+// Runs raw SQL on a file, to build files the store did not write.
+void RawSql(const fs::path& file, const char* sql) {
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+  char* error = nullptr;
+  const int rc = sqlite3_exec(db, sql, nullptr, nullptr, &error);
+  EXPECT_EQ(rc, SQLITE_OK) << (error ? error : "");
+  sqlite3_free(error);
+  sqlite3_close(db);
+}
+
+// Polls with a generous deadline; the background thread may be slow to get
+// scheduled on a loaded machine.
+bool Eventually(const std::function<bool()>& condition) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (std::chrono::steady_clock::now() < deadline) {
+    if (condition()) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return condition();
+}
+
+// ---- The contract both stores keep -----------------------------------------
+
+enum class Kind { Memory, Sqlite };
+
+class StoreContract : public ::testing::TestWithParam<Kind> {
+ protected:
+  void SetUp() override { Open(); }
+
+  void Open() {
+    if (GetParam() == Kind::Memory)
+      store_ = std::make_unique<MemoryStore>();
+    else
+      store_ = std::make_unique<SqliteStore>(dir_ / SqliteStore::FileName);
+  }
+  // For the file store every check then also covers what came back from disk.
+  void Reopen() {
+    if (GetParam() == Kind::Memory) return;
+    store_.reset();
+    Open();
+  }
+  KeyValueStore& Store() { return *store_; }
+
+  TempDir dir_;
+  std::unique_ptr<KeyValueStore> store_;
+};
+
+INSTANTIATE_TEST_SUITE_P(Stores, StoreContract, ::testing::Values(Kind::Memory, Kind::Sqlite),
+                         [](const auto& param) { return param.param == Kind::Memory ? "Memory" : "Sqlite"; });
+
+TEST_P(StoreContract, TypedValuesComeBackExactly) {
+  const std::pair<std::string, std::string> strings[] = {
+      {"empty", ""},
+      {"storeName", "超市"},
+      {"nul", std::string("a\0b", 3)},
+      {"long", std::string(100000, 'x') + "end"},
+      {"GamePlayContainers", "Box/icon/Milk/12/id/1,0,2/0,90,0\nShelf/i/S/0/x/0,0,0/0,0,0"},
+  };
+  const std::pair<std::string, float> floats[] = {
+      {"CashValue", 12.5f},
+      {"tenth", 0.1f},
+      {"third", 1.0f / 3.0f},
+      {"max", FLT_MAX},
+      {"lowest", -FLT_MAX},
+      {"denormal", std::numeric_limits<float>::denorm_min()},
+      {"infinity", std::numeric_limits<float>::infinity()},
+      {"big", 16777217.0f},
+  };
+  const std::pair<std::string, int32_t> ints[] = {
+      {"Coin", 0}, {"TiLi", 10}, {"minus", -1}, {"min", INT32_MIN}, {"max", INT32_MAX},
+  };
+  for (const auto& [key, value] : strings) Store().SetString(key, value);
+  for (const auto& [key, value] : floats) Store().SetFloat(key, value);
+  for (const auto& [key, value] : ints) Store().SetInt(key, value);
+  Store().SetFloat("nan", std::numeric_limits<float>::quiet_NaN());
+  Store().SetFloat("negativeZero", -0.0f);
+
+  for (int pass = 0; pass < 2; ++pass) {
+    SCOPED_TRACE(pass == 0 ? "as written" : "after reopening");
+    for (const auto& [key, value] : strings) EXPECT_EQ(Store().GetString(key, "?"), value) << key;
+    for (const auto& [key, value] : floats) EXPECT_EQ(Bits(Store().GetFloat(key, 7.0f)), Bits(value)) << key;
+    for (const auto& [key, value] : ints) EXPECT_EQ(Store().GetInt(key, 7), value) << key;
+    EXPECT_TRUE(Store().HasFloat("nan"));
+    EXPECT_TRUE(std::isnan(Store().GetFloat("nan")));
+    // The file store keeps negative zero as zero; the two compare equal.
+    EXPECT_EQ(Store().GetFloat("negativeZero", 7.0f), 0.0f);
+    Reopen();
+  }
+}
+
+TEST_P(StoreContract, EachTypeIsItsOwnNamespace) {
+  Store().SetString("KeshMusic", "on");
+  Store().SetFloat("KeshMusic", 1.0f);
+  Store().SetFloat("KeshMusic", 0.0f);
+  Reopen();
+  EXPECT_EQ(Store().GetString("KeshMusic"), "on");
+  EXPECT_EQ(Store().GetFloat("KeshMusic", 5.0f), 0.0f);
+  EXPECT_FALSE(Store().HasInt("KeshMusic"));
+  EXPECT_EQ(Store().GetInt("KeshMusic", 3), 3);
+  Store().SetString("KeshMusic", "off");
+  EXPECT_EQ(Store().GetFloat("KeshMusic", 5.0f), 0.0f);
+}
+
+TEST_P(StoreContract, AbsentKeysReadAsDefaults) {
+  Store().SetFloat("CashValue", 700.0f);
+  Reopen();
+  EXPECT_EQ(Store().GetString("KeshLauncher"), "");
+  EXPECT_EQ(Store().GetString("beforeTime", "0"), "0");
+  EXPECT_EQ(Store().GetFloat("LevelPicker"), 0.0f);
+  EXPECT_EQ(Store().GetInt("Coin"), 0);
+  EXPECT_FALSE(Store().HasString("CashValue"));
+  EXPECT_FALSE(Store().HasInt("CashValue"));
+  EXPECT_TRUE(Store().HasFloat("CashValue"));
+}
+
+TEST_P(StoreContract, LastWriteWins) {
+  Store().SetFloat("f", 1.0f);
+  Store().SetFloat("f", 2.0f);
+  Store().SetFloat("f", 1.0f);
+  Store().SetString("s", "a");
+  Store().SetString("s", "b");
+  Store().SetString("s", "a");
+  Store().SetInt("i", 5);
+  Store().SetInt("i", -5);
+  Reopen();
+  EXPECT_EQ(Store().GetFloat("f"), 1.0f);
+  EXPECT_EQ(Store().GetString("s"), "a");
+  EXPECT_EQ(Store().GetInt("i"), -5);
+}
+
+TEST_P(StoreContract, KeysMatchExactly) {
+  Store().SetFloat("CashValue", 1.0f);
+  Store().SetFloat("cashvalue", 2.0f);
+  Store().SetFloat("CashValue ", 3.0f);
+  Store().SetFloat("", 4.0f);
+  Store().SetString("超市/1/2", "x");
+  Reopen();
+  EXPECT_EQ(Store().GetFloat("CashValue"), 1.0f);
+  EXPECT_EQ(Store().GetFloat("cashvalue"), 2.0f);
+  EXPECT_EQ(Store().GetFloat("CashValue "), 3.0f);
+  EXPECT_EQ(Store().GetFloat(""), 4.0f);
+  EXPECT_EQ(Store().GetString("超市/1/2"), "x");
+  EXPECT_FALSE(Store().HasString("超市/1"));
+}
+
+// ---- The file store ----------------------------------------------------------
+
+class SqliteStoreTest : public ::testing::Test {
+ protected:
+  fs::path File() const { return dir_ / SqliteStore::FileName; }
+
+  // A closed store file of several pages, for damaging.
+  std::string GoodFileBytes() {
+    {
+      SqliteStore store(File());
+      for (int i = 0; i < 2000; ++i) store.SetString("slot" + std::to_string(i), std::string(100, 'a' + i % 26));
+      store.SetFloat("CashValue", 12.5f);
+    }
+    EXPECT_FALSE(fs::exists(fs::path(File().string() + "-wal")));
+    return ReadBytes(File());
+  }
+
+  TempDir dir_;
+};
+
+TEST_F(SqliteStoreTest, WriteIsVisibleToAFreshInstanceBeforeTheFirstCloses) {
+  SqliteStore first(File());
+  first.SetFloat("CashValue", 12.5f);
+  first.SetString("storeName", "超市");
+  SqliteStore second(File());
+  EXPECT_EQ(second.GetFloat("CashValue"), 12.5f);
+  EXPECT_EQ(second.GetString("storeName"), "超市");
+}
+
+// A write that returned is kept even when the process dies right after it.
+TEST_F(SqliteStoreTest, WriteSurvivesTheWriterDyingWithoutClosing) {
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    int status = 1;
+    try {
+      auto* store = new SqliteStore(File());  // never closed: the process just ends
+      store->SetFloat("CashValue", 12.5f);
+      store->SetInt("Coin", -42);
+      store->SetString("KeshLauncher", "done");
+      status = 0;
+    } catch (...) {
+    }
+    ::_exit(status);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  ASSERT_EQ(WEXITSTATUS(status), 0);
+
+  SqliteStore store(File());
+  EXPECT_EQ(store.GetFloat("CashValue"), 12.5f);
+  EXPECT_EQ(store.GetInt("Coin"), -42);
+  EXPECT_EQ(store.GetString("KeshLauncher"), "done");
+}
+
+TEST_F(SqliteStoreTest, DamagedOrForeignFilesAreRefusedAndLeftUntouched) {
+  const std::string good = GoodFileBytes();
+  ASSERT_GT(good.size(), 16u * 4096u);
+  std::mt19937 random(1234);
+  auto randomBytes = [&](size_t count) {
+    std::string bytes(count, '\0');
+    for (char& c : bytes) c = static_cast<char>(random());
+    return bytes;
+  };
+  std::string headerThenNoise = std::string("SQLite format 3\0", 16) + randomBytes(8192 - 16);
+  std::string middlePageZeroed = good;
+  std::fill(middlePageZeroed.begin() + 8 * 4096, middlePageZeroed.begin() + 9 * 4096, '\0');
+
+  struct Case {
+    std::string name;
+    std::string bytes;
+    std::string expected;  // part of the message
+  };
+  std::vector<Case> cases = {
+      {"random bytes", randomBytes(8192), "not a database"},
+      {"text", "CashValue=700\n", "not a database"},
+      {"header then noise", headerThenNoise, ""},
+      {"cut in half", good.substr(0, good.size() / 2), "malformed"},
+      {"last page cut off", good.substr(0, good.size() - 4096), "malformed"},
+      {"cut inside the last page", good.substr(0, good.size() - 100), "cut short"},
+      {"one byte missing", good.substr(0, good.size() - 1), "cut short"},
+      {"only the header", good.substr(0, 100), ""},
+      {"a page zeroed", middlePageZeroed, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteBytes(File(), c.bytes);
+    try {
+      SqliteStore store(File());
+      ADD_FAILURE() << "opened";
+    } catch (const StoreError& error) {
+      const std::string message = error.what();
+      EXPECT_NE(message.find(File().string()), std::string::npos) << message;
+      EXPECT_NE(message.find(c.expected), std::string::npos) << message;
+      EXPECT_EQ(message.find('\n'), std::string::npos) << message;
+    }
+    EXPECT_TRUE(ReadBytes(File()) == c.bytes) << "the file was changed";
+    fs::remove(File());
+  }
+}
+
+TEST_F(SqliteStoreTest, DatabasesOfOtherFormatsAreRefusedAndLeftUntouched) {
+  struct Case {
+    const char* name;
+    const char* sql;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"another program's database", "CREATE TABLE notes (text TEXT); INSERT INTO notes VALUES ('hi');",
+       "not a store of this game"},
+      {"a later format", "CREATE TABLE strings (key TEXT PRIMARY KEY, value TEXT); PRAGMA user_version = 7;",
+       "version 7"},
+      {"our version, tables missing", "CREATE TABLE strings (key TEXT PRIMARY KEY, value TEXT); PRAGMA user_version = 1;",
+       "no such table"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    RawSql(File(), c.sql);
+    const std::string before = ReadBytes(File());
+    try {
+      SqliteStore store(File());
+      ADD_FAILURE() << "opened";
+    } catch (const StoreError& error) {
+      EXPECT_NE(std::string(error.what()).find(File().string()), std::string::npos) << error.what();
+      EXPECT_NE(std::string(error.what()).find(c.expected), std::string::npos) << error.what();
+    }
+    EXPECT_TRUE(ReadBytes(File()) == before) << "the file was changed";
+    fs::remove(File());
+  }
+}
+
+TEST_F(SqliteStoreTest, UnreadableFileIsRefused) {
+  GoodFileBytes();
+  const std::string before = ReadBytes(File());
+  // Root ignores file modes, so the check then runs as nobody in a child.
+  auto attempt = [&]() -> int {
+    try {
+      SqliteStore store(File());
+      return 1;
+    } catch (const StoreError& error) {
+      const std::string message = error.what();
+      return message.find(File().string()) != std::string::npos && message.find("Permission denied") != std::string::npos
+                 ? 0
+                 : 2;
+    } catch (...) {
+      return 3;
+    }
+  };
+  if (::geteuid() == 0) {
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      if (::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(4);
+      ::_exit(attempt());
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "1 opened, 2 unclear message, 3 other error, 4 no user switch";
+  } else {
+    ::chmod(File().c_str(), 0);
+    EXPECT_EQ(attempt(), 0);
+    ::chmod(File().c_str(), 0600);
+  }
+  EXPECT_TRUE(ReadBytes(File()) == before);
+}
+
+TEST_F(SqliteStoreTest, MissingFolderIsReported) {
+  const fs::path file = dir_ / "absent" / SqliteStore::FileName;
+  try {
+    SqliteStore store(file);
+    FAIL() << "opened";
+  } catch (const StoreError& error) {
+    EXPECT_NE(std::string(error.what()).find(file.string()), std::string::npos) << error.what();
+  }
+  EXPECT_FALSE(fs::exists(dir_ / "absent"));
+}
+
+TEST_F(SqliteStoreTest, FilesAreReadableByTheOwnerOnly) {
+  const mode_t previous = ::umask(0);  // what SQLite alone would turn into 0644
+  {
+    SqliteStore store(File());
+    store.SetFloat("CashValue", 700.0f);
+    EXPECT_EQ(Mode(File()), 0600);
+    EXPECT_EQ(Mode(File().string() + "-wal"), 0600);
+    EXPECT_EQ(Mode(File().string() + "-shm"), 0600);
+  }
+  ::umask(previous);
+  EXPECT_EQ(Mode(File()), 0600);
+}
+
+TEST_F(SqliteStoreTest, EmptyFileLeftByAnInterruptedFirstStartOpensAsNew) {
+  WriteBytes(File(), "");
+  {
+    SqliteStore store(File());
+    EXPECT_FALSE(store.HasString("KeshLauncher"));
+    store.SetString("KeshLauncher", "done");
+  }
+  SqliteStore store(File());
+  EXPECT_EQ(store.GetString("KeshLauncher"), "done");
+}
+
+// Writes only append to the log; copying it into the database file is the
+// background thread's job, never the writer's.
+TEST_F(SqliteStoreTest, WritesLeaveCheckpointsToTheBackgroundThread) {
+  SqliteStore::Options never;
+  never.checkpoint.interval = std::chrono::hours(1);
+  never.checkpoint.highWaterPages = 1 << 30;
+  {
+    SqliteStore store(File(), never);
+    // Far past the 1000 pages at which SQLite would checkpoint inline.
+    for (int i = 0; i < 1500; ++i) store.SetString("slot" + std::to_string(i), "marker-" + std::to_string(i) + "-x");
+    EXPECT_EQ(ReadBytes(File()).find("marker-0-x"), std::string::npos) << "checkpointed by the writer";
+    EXPECT_GT(fs::file_size(File().string() + "-wal"), 1000u * 4096u);
+  }
+  // Closing runs the final checkpoint.
+  const std::string bytes = ReadBytes(File());
+  EXPECT_NE(bytes.find("marker-0-x"), std::string::npos);
+  EXPECT_NE(bytes.find("marker-1499-x"), std::string::npos);
+  EXPECT_FALSE(fs::exists(File().string() + "-wal") && fs::file_size(File().string() + "-wal") > 0);
+}
+
+TEST_F(SqliteStoreTest, BackgroundThreadCheckpointsAfterTheInterval) {
+  SqliteStore::Options soon;
+  soon.checkpoint.interval = std::chrono::milliseconds(20);
+  SqliteStore store(File(), soon);
+  store.SetString("storeName", "marker-interval");
+  EXPECT_TRUE(Eventually([&] { return ReadBytes(File()).find("marker-interval") != std::string::npos; }));
+}
+
+TEST_F(SqliteStoreTest, BackgroundThreadWakesEarlyForALongLog) {
+  SqliteStore::Options options;
+  options.checkpoint.interval = std::chrono::hours(1);
+  options.checkpoint.highWaterPages = 50;
+  SqliteStore store(File(), options);
+  for (int i = 0; i < 200; ++i) store.SetString("slot" + std::to_string(i), "marker-" + std::to_string(i) + "-x");
+  EXPECT_TRUE(Eventually([&] { return ReadBytes(File()).find("marker-0-x") != std::string::npos; }));
+  EXPECT_EQ(store.GetString("slot199"), "marker-199-x");
+}
+
+TEST_F(SqliteStoreTest, DataDirIsCreatedPrivate) {
+  const fs::path dir = dir_ / "a" / "b" / "kesh-shop";
+  SqliteStore::CreateDataDir(dir);
+  EXPECT_EQ(Mode(dir_ / "a"), 0700);
+  EXPECT_EQ(Mode(dir), 0700);
+  SqliteStore::CreateDataDir(dir);  // already there
+  SqliteStore store(dir / SqliteStore::FileName);
+
+  WriteBytes(dir_ / "file", "x");
+  try {
+    SqliteStore::CreateDataDir(dir_ / "file" / "sub");
+    FAIL() << "created";
+  } catch (const StoreError& error) {
+    EXPECT_NE(std::string(error.what()).find((dir_ / "file").string()), std::string::npos) << error.what();
+  }
+}
+
+TEST_F(SqliteStoreTest, DefaultDataDirFollowsXdg) {
+  const char* saved = std::getenv("XDG_DATA_HOME");
+  const std::string savedValue = saved ? saved : "";
+  ::setenv("XDG_DATA_HOME", "/data/home", 1);
+  EXPECT_EQ(SqliteStore::DefaultDataDir(), fs::path("/data/home/kesh-shop"));
+  ::setenv("XDG_DATA_HOME", "relative/is/ignored", 1);
+  const fs::path fallback = SqliteStore::DefaultDataDir();
+  EXPECT_EQ(fallback.filename(), "kesh-shop");
+  EXPECT_EQ(fallback.parent_path().filename(), "share");
+  if (saved)
+    ::setenv("XDG_DATA_HOME", savedValue.c_str(), 1);
+  else
+    ::unsetenv("XDG_DATA_HOME");
+}
+
+// ---- The current store ---------------------------------------------------------
+
+TEST(Prefs, FallsBackToOneInMemoryStore) {
+  engine::Prefs::Set(nullptr);
+  engine::Prefs::Get().SetFloat("prefs-test", 3.5f);
+  EXPECT_EQ(&engine::Prefs::Get(), &engine::Prefs::Get());
+  EXPECT_EQ(engine::Prefs::Get().GetFloat("prefs-test"), 3.5f);
+}
+
+TEST(Prefs, ScopeRestoresThePreviousStore) {
+  KeyValueStore* fallback = &engine::Prefs::Get();
+  MemoryStore outer;
+  MemoryStore inner;
+  {
+    engine::Prefs::Scope useOuter(outer);
+    {
+      engine::Prefs::Scope useInner(inner);
+      EXPECT_EQ(&engine::Prefs::Get(), &inner);
+    }
+    EXPECT_EQ(&engine::Prefs::Get(), &outer);
+  }
+  EXPECT_EQ(&engine::Prefs::Get(), fallback);
+}
+
+}  // namespace
