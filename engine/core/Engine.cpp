@@ -142,17 +142,17 @@ void Engine::Frame(float deltaTime) {
   while (accumulator_ >= FixedStep - TimeSlack) {
     accumulator_ -= FixedStep;
     inFixedStep_ = true;
-    for (Subsystem* s : subsystemOrder_) s->BeforeFixedUpdate(FixedStep);
+    for (size_t i = 0; i < subsystemOrder_.size(); ++i) subsystemOrder_[i]->BeforeFixedUpdate(FixedStep);
     for (size_t i = 0, n = components_.size(); i < n; ++i) {
       Component* c = components_[i];
       if (c->started_ && c->enableCalled_ && c->WantsUpdates()) Call(c, [](Component* x) { x->FixedUpdate(); }, "FixedUpdate");
     }
-    for (Subsystem* s : subsystemOrder_) s->AfterFixedUpdate(FixedStep);
+    for (size_t i = 0; i < subsystemOrder_.size(); ++i) subsystemOrder_[i]->AfterFixedUpdate(FixedStep);
     inFixedStep_ = false;
     ProcessDestroys();
   }
 
-  for (Subsystem* s : subsystemOrder_) s->BeforeUpdate(deltaTime);
+  for (size_t i = 0; i < subsystemOrder_.size(); ++i) subsystemOrder_[i]->BeforeUpdate(deltaTime);
   for (size_t i = 0, n = components_.size(); i < n; ++i) {
     Component* c = components_[i];
     if (c->started_ && c->enableCalled_ && c->WantsUpdates()) Call(c, [](Component* x) { x->Update(); }, "Update");
@@ -177,7 +177,7 @@ void Engine::Frame(float deltaTime) {
   // Copies made during this frame start before it ends.
   RunStarts();
 
-  for (Subsystem* s : subsystemOrder_) s->Draw();
+  for (size_t i = 0; i < subsystemOrder_.size(); ++i) subsystemOrder_[i]->Draw();
 
   ++endSerial_;
   ResumeWaiting(true);
@@ -469,7 +469,7 @@ void Engine::LoadSceneNow(std::string_view name) {
 void Engine::UnloadActiveScene() {
   for (GameObject* root : std::vector<GameObject*>(active_->Roots())) DestroyNow(root);
   ProcessDestroys();
-  for (Subsystem* s : subsystemOrder_) s->SceneUnloaded();
+  for (size_t i = 0; i < subsystemOrder_.size(); ++i) subsystemOrder_[i]->SceneUnloaded();
 }
 
 void Engine::LoadSceneNow(int buildIndex) {

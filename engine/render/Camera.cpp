@@ -1,0 +1,40 @@
+#include "engine/render/Camera.h"
+
+#include "engine/core/Find.h"
+#include "engine/core/Mathf.h"
+#include "engine/core/Transform.h"
+
+namespace engine {
+
+Camera* Camera::Main() {
+  Camera* tagged = nullptr;
+  Camera* first = nullptr;
+  Engine::Current().ForEachObject([&](GameObject* go) {
+    if (tagged || !go->ActiveInHierarchy()) return;
+    for (Camera* c : go->GetComponents<Camera>()) {
+      if (!c->IsEnabled()) continue;
+      if (!first) first = c;
+      if (go->tag == "MainCamera") {
+        tagged = c;
+        return;
+      }
+    }
+  });
+  return tagged ? tagged : first;
+}
+
+Camera::Ray Camera::ViewportPointToRay(const Vector2& viewportPoint) const {
+  float tanHalf = Mathf::Tan(fieldOfView * 0.5f * Mathf::Deg2Rad);
+  Vector3 local{(viewportPoint.x * 2 - 1) * tanHalf * aspect, (viewportPoint.y * 2 - 1) * tanHalf, 1};
+  const Transform& t = *GetTransform();
+  Vector3 direction = t.TransformDirection(local);
+  return {t.Position() + direction * nearClipPlane, direction.Normalized()};
+}
+
+Camera::Ray Camera::ScreenPointToRay(const Vector2& screenPoint, const Vector2& screenSize) const {
+  Vector2 viewport{screenSize.x != 0 ? screenPoint.x / screenSize.x : 0.5f,
+                   screenSize.y != 0 ? screenPoint.y / screenSize.y : 0.5f};
+  return ViewportPointToRay(viewport);
+}
+
+}  // namespace engine

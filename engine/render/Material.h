@@ -1,0 +1,60 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "engine/core/Color.h"
+
+namespace engine {
+
+// Surface settings of a renderer: named colour and float properties and
+// shader keywords. The main colour is the "_Color" property. Every new
+// material has "_Color" (white) and "_EmissionColor" (black); emission shows
+// only with the "_EMISSION" keyword enabled.
+class Material {
+ public:
+  enum class RenderMode { Opaque, Transparent };
+  // How emission feeds global illumination; the drawing ignores it.
+  enum class GlobalIllumination { None, Realtime, Baked, EmissiveIsBlack };
+
+  std::string name;
+  RenderMode renderMode = RenderMode::Opaque;  // Transparent: blended by the main colour's alpha
+  GlobalIllumination globalIlluminationFlags = GlobalIllumination::Realtime;
+
+  Material();
+  explicit Material(std::string materialName, const Color& mainColor = Color::White());
+
+  Color MainColor() const { return GetColor(MainColorProperty); }
+  void SetMainColor(const Color& c) { SetColor(MainColorProperty, c); }
+
+  // Setting a property adds it if needed.
+  void SetColor(std::string_view property, const Color& c);
+  // (0, 0, 0, 0) for a property the material does not have.
+  Color GetColor(std::string_view property) const;
+  void SetFloat(std::string_view property, float value);
+  float GetFloat(std::string_view property) const;  // 0 when missing
+  bool HasProperty(std::string_view property) const;
+
+  void EnableKeyword(std::string_view keyword);
+  void DisableKeyword(std::string_view keyword);
+  bool IsKeywordEnabled(std::string_view keyword) const;
+  const std::vector<std::string>& Keywords() const { return keywords_; }
+
+  bool IsTransparent() const { return renderMode == RenderMode::Transparent; }
+
+  static constexpr std::string_view MainColorProperty = "_Color";
+  static constexpr std::string_view EmissionColorProperty = "_EmissionColor";
+  static constexpr std::string_view EmissionKeyword = "_EMISSION";
+
+  // Same settings (for batching draws).
+  bool operator==(const Material& other) const = default;
+
+ private:
+  std::vector<std::pair<std::string, Color>> colors_;
+  std::vector<std::pair<std::string, float>> floats_;
+  std::vector<std::string> keywords_;
+};
+
+}  // namespace engine

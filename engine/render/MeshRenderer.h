@@ -1,0 +1,39 @@
+#pragma once
+
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/render/Material.h"
+#include "engine/render/Mesh.h"
+
+namespace engine {
+
+// Draws a primitive mesh with this renderer's own materials: changing one
+// changes this renderer only, and a copy of the object gets its own.
+class MeshRenderer final : public Component {
+  ENGINE_COMPONENT(MeshRenderer)
+ public:
+  MeshKind mesh = MeshKind::Cube;
+  bool castShadows = true;
+  bool receiveShadows = true;
+
+  MeshRenderer() { materials_.emplace_back(); }
+  explicit MeshRenderer(MeshKind kind, Material material = Material()) : mesh(kind) {
+    materials_.push_back(std::move(material));
+  }
+
+  std::vector<Material>& Materials() { return materials_; }
+  const std::vector<Material>& Materials() const { return materials_; }
+  void SetMaterials(std::vector<Material> materials) { materials_ = std::move(materials); }
+  // The first material, or null when there is none.
+  Material* GetMaterial() { return materials_.empty() ? nullptr : &materials_.front(); }
+  const Material* GetMaterial() const { return materials_.empty() ? nullptr : &materials_.front(); }
+  int MaterialCount() const { return static_cast<int>(materials_.size()); }
+
+  bool WantsUpdates() const override { return false; }
+
+ private:
+  std::vector<Material> materials_;
+};
+
+}  // namespace engine
