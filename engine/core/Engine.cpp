@@ -539,8 +539,9 @@ void DontDestroyOnLoad(GameObject* object) { Engine::Current().DontDestroyOnLoad
 
 GameObject* FindObject(std::string_view name) {
   GameObject* found = nullptr;
-  Engine::Current().ForEachObject([&](GameObject* go) {
-    if (!found && go->ActiveInHierarchy() && go->name == name) found = go;
+  Engine::Current().AnyObject([&](GameObject* go) {
+    if (go->ActiveInHierarchy() && go->name == name) found = go;
+    return found != nullptr;
   });
   return found;
 }

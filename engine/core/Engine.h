@@ -86,6 +86,12 @@ class Engine {
     persistent_->ForEachObject(fn);
   }
 
+  // Depth first over both scenes until fn returns true.
+  template <class Fn>
+  bool AnyObject(Fn&& fn) const {
+    return active_->AnyObject(fn) || persistent_->AnyObject(fn);
+  }
+
   // --- subsystems ---------------------------------------------------------
   template <class S>
   S& GetSubsystem() {

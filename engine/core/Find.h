@@ -13,9 +13,10 @@ namespace engine {
 template <class T>
 T* FindObjectOfType(bool includeInactive = false) {
   T* found = nullptr;
-  Engine::Current().ForEachObject([&](GameObject* go) {
-    if (found || (!includeInactive && !go->ActiveInHierarchy())) return;
+  Engine::Current().AnyObject([&](GameObject* go) {
+    if (!includeInactive && !go->ActiveInHierarchy()) return false;
     found = go->GetComponent<T>();
+    return found != nullptr;
   });
   return found;
 }

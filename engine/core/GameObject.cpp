@@ -59,18 +59,28 @@ void GameObject::SetActive(bool active) {
 }
 
 void GameObject::RefreshActiveInHierarchy(bool parentActive) {
+  // Flags of the whole subtree change first, so that a component woken or
+  // disabled below sees its children in their new state.
+  std::vector<Ref<GameObject>> changed;
+  CollectActivityChange(parentActive, changed);
+  if (changed.empty() || scene_->IsBuilding()) return;
+  const bool now = activeInHierarchy_;
+  for (auto& ref : changed) {
+    GameObject* go = ref.Get();
+    if (!go || go->activeInHierarchy_ != now) continue;  // a hook changed it again meanwhile
+    if (now)
+      Engine::Current().ObjectBecameActive(go);
+    else
+      Engine::Current().ObjectBecameInactive(go);
+  }
+}
+
+void GameObject::CollectActivityChange(bool parentActive, std::vector<Ref<GameObject>>& changed) {
   const bool now = activeSelf_ && parentActive;
   if (now == activeInHierarchy_) return;
   activeInHierarchy_ = now;
-  if (!scene_->IsBuilding()) {
-    if (now)
-      Engine::Current().ObjectBecameActive(this);
-    else
-      Engine::Current().ObjectBecameInactive(this);
-  }
-  // Copy: hooks may reparent children.
-  auto children = transform_->Children();
-  for (Transform* child : children) child->GetGameObject()->RefreshActiveInHierarchy(activeInHierarchy_);
+  changed.emplace_back(this);
+  for (Transform* child : transform_->Children()) child->GetGameObject()->CollectActivityChange(now, changed);
 }
 
 int GameObject::ChildCount() const { return transform_->ChildCount(); }

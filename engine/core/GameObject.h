@@ -93,6 +93,7 @@ class GameObject final : public EngineObject {
 
   void Attach(std::unique_ptr<Component> component);
   void RefreshActiveInHierarchy(bool parentActive);
+  void CollectActivityChange(bool parentActive, std::vector<Ref<GameObject>>& changed);
 
   Scene* scene_ = nullptr;
   Transform* transform_ = nullptr;

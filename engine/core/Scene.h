@@ -27,6 +27,15 @@ class Scene {
   const std::vector<GameObject*>& Roots() const { return roots_; }
   size_t ObjectCount() const { return objects_.size(); }
 
+  // Depth first from the roots until fn returns true; returns whether it did.
+  template <class Fn>
+  bool AnyObject(Fn&& fn) const {
+    auto roots = roots_;
+    for (GameObject* root : roots)
+      if (AnyFrom(root, fn)) return true;
+    return false;
+  }
+
   // Every object, depth first from the roots.
   template <class Fn>
   void ForEachObject(Fn&& fn) const {
@@ -40,6 +49,8 @@ class Scene {
   friend class Transform;
   template <class Fn>
   static void ForEachFrom(GameObject* go, Fn& fn);
+  template <class Fn>
+  static bool AnyFrom(GameObject* go, Fn& fn);
 
   void Adopt(std::unique_ptr<GameObject> object);
   std::unique_ptr<GameObject> Release(GameObject* object);
@@ -62,5 +73,12 @@ template <class Fn>
 void Scene::ForEachFrom(GameObject* go, Fn& fn) {
   fn(go);
   for (int i = 0; i < go->ChildCount(); ++i) ForEachFrom(go->ChildObject(i), fn);
+}
+template <class Fn>
+bool Scene::AnyFrom(GameObject* go, Fn& fn) {
+  if (fn(go)) return true;
+  for (int i = 0; i < go->ChildCount(); ++i)
+    if (AnyFrom(go->ChildObject(i), fn)) return true;
+  return false;
 }
 }  // namespace engine

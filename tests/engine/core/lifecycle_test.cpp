@@ -139,3 +139,25 @@ TEST(Lifecycle, FixedStepsFollowAccumulatedTimeAndCapLongFrames) {
 }
 
 }  // namespace
+
+namespace {
+
+// Records whether its child counts as active while it wakes.
+class ChildProbe : public engine::Component {
+  ENGINE_COMPONENT(ChildProbe)
+ public:
+  bool childActiveAtWake = false;
+  void Wake() override { childActiveAtWake = GetGameObject()->ChildObject(0)->ActiveInHierarchy(); }
+};
+
+TEST(Lifecycle, ActivatingAParentMarksTheWholeSubtreeActiveBeforeAnythingWakes) {
+  Engine engine;
+  GameObject* unit = GameObject::Create("shelf unit");
+  unit->SetActive(false);
+  auto* probe = unit->AddComponent<ChildProbe>();
+  GameObject::Create("level", unit->GetTransform());
+  unit->SetActive(true);
+  EXPECT_TRUE(probe->childActiveAtWake);
+}
+
+}  // namespace
