@@ -1,0 +1,844 @@
+#include "engine/physics/PhysicsWorld.h"
+
+#include <algorithm>
+#include <cmath>
+#include <exception>
+#include <string>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/physics/detail/Geometry.h"
+#include "engine/physics/detail/WorldImpl.h"
+
+namespace engine {
+
+PhysicsWorld::PhysicsWorld(Engine& /*engine*/) : impl_(std::make_unique<detail::WorldImpl>()) {}
+PhysicsWorld::~PhysicsWorld() = default;
+
+void PhysicsWorld::AfterFixedUpdate(float dt) { impl_->Step(dt); }
+
+int PhysicsWorld::ColliderCount() const { return impl_->ColliderCount(); }
+int PhysicsWorld::BodyCount() const { return impl_->BodyCount(); }
+
+}  // namespace engine
+
+namespace engine::detail {
+
+namespace {
+
+uint64_t PairKey(uint32_t a, uint32_t b) {
+  return (static_cast<uint64_t>(std::min(a, b)) << 32) | std::max(a, b);
+}
+
+btTransform PoseOf(const Transform& t) { return btTransform(ToBt(t.Rotation()), ToBt(t.Position())); }
+
+bool Near(float a, float b) { return std::fabs(a - b) <= 1e-6f * std::max(1.0f, std::max(std::fabs(a), std::fabs(b))); }
+
+bool SameShape(const ColliderGeometry& a, const ColliderGeometry& b) {
+  return a.kind == b.kind && a.axis == b.axis && Near(a.radius, b.radius) && Near(a.halfHeight, b.halfHeight) &&
+         Near(a.halfExtents.x, b.halfExtents.x) && Near(a.halfExtents.y, b.halfExtents.y) &&
+         Near(a.halfExtents.z, b.halfExtents.z);
+}
+
+bool SameTransform(const btTransform& a, const btTransform& b) {
+  return (a.getOrigin() - b.getOrigin()).length2() < 1e-10f &&
+         std::fabs(a.getRotation().dot(b.getRotation())) > 1.0f - 1e-6f;
+}
+
+template <class Pair>
+void SortByKey(std::vector<Pair>& pairs) {
+  std::stable_sort(pairs.begin(), pairs.end(), [](const Pair& x, const Pair& y) { return x.key < y.key; });
+}
+
+// Calls `hook` on every component of `go`; an exception is logged and the
+// next component still gets the event.
+template <class Hook>
+void SendToComponents(GameObject* go, const char* what, Hook&& hook) {
+  if (!go) return;
+  const auto& components = go->Components();
+  for (size_t i = 0; i < components.size(); ++i) {
+    Component* c = components[i].get();
+    try {
+      hook(*c);
+    } catch (const std::exception& e) {
+      Log::Error(std::string(what) + " of " + c->TypeName() + " on \"" + go->name + "\" failed: " + e.what());
+    }
+  }
+}
+
+}  // namespace
+
+// ------------------------------------------------------------------ filters
+
+bool PairFilter::needBroadphaseCollision(btBroadphaseProxy* proxy0, btBroadphaseProxy* proxy1) const {
+  return world_.PairAllowed(ProxyOf(proxy0), ProxyOf(proxy1));
+}
+
+bool Dispatcher::needsCollision(const btCollisionObject* body0, const btCollisionObject* body1) {
+  if (!btCollisionDispatcher::needsCollision(body0, body1)) return false;
+  const Proxy* a = ProxyOf(body0);
+  const Proxy* b = ProxyOf(body1);
+  return a && b && world_.LayersCollide(a->layer, b->layer);
+}
+
+// Which pairs the broad phase keeps. Fixed scenery never pairs with fixed
+// scenery, so thousands of static colliders cost nothing per step.
+bool WorldImpl::PairAllowed(const Proxy* a, const Proxy* b) const {
+  if (!a || !b || a == b || !LayersCollide(a->layer, b->layer)) return false;
+  const auto* ca = a->kind == Proxy::Kind::Collider ? static_cast<const ColliderState*>(a) : nullptr;
+  const auto* cb = b->kind == Proxy::Kind::Collider ? static_cast<const ColliderState*>(b) : nullptr;
+  const auto* ba = a->kind == Proxy::Kind::Body ? static_cast<const BodyState*>(a) : nullptr;
+  const auto* bb = b->kind == Proxy::Kind::Body ? static_cast<const BodyState*>(b) : nullptr;
+  if (ca && cb) {
+    // Trigger contacts need a body (or the character) on one side.
+    if (!ca->trigger && !cb->trigger) return false;
+    if (!ca->Moving() && !cb->Moving()) return false;
+    return !(ca->body && ca->body == cb->body);
+  }
+  if (ba && bb) return (ba->dynamic || bb->dynamic) && ba->HasSolids() && bb->HasSolids();
+  const BodyState* body = ba ? ba : bb;
+  const ColliderState* collider = ca ? ca : cb;
+  // A dynamic body collides with fixed solids and with the character.
+  return body->dynamic && body->HasSolids() && !collider->trigger && !collider->body;
+}
+
+// ------------------------------------------------------------------ world
+
+WorldImpl::WorldImpl()
+    : dispatcher_(*this, &config_), world_(&dispatcher_, &broadphase_, &solver_, &config_), filter_(*this) {
+  layerMatrix_.fill(~0u);
+  world_.setGravity(btVector3(0, -9.81f, 0));
+  // Only moving things need their boxes refreshed every step.
+  world_.setForceUpdateAllAabbs(false);
+  broadphase_.getOverlappingPairCache()->setOverlapFilterCallback(&filter_);
+}
+
+WorldImpl::~WorldImpl() {
+  for (auto& b : bodies_) {
+    RemoveFromBullet(*b);
+    b->rigidbody->state_ = nullptr;
+  }
+  for (auto& s : colliders_) {
+    RemoveFromBullet(*s);
+    s->collider->state_ = nullptr;
+  }
+}
+
+void WorldImpl::SetLayersCollide(int a, int b, bool collide) {
+  a &= 31;
+  b &= 31;
+  const bool now = LayersCollide(a, b);
+  if (now == collide) return;
+  if (collide) {
+    layerMatrix_[a] |= 1u << b;
+    layerMatrix_[b] |= 1u << a;
+  } else {
+    layerMatrix_[a] &= ~(1u << b);
+    layerMatrix_[b] &= ~(1u << a);
+  }
+  refilterAll_ = true;
+}
+
+void WorldImpl::SetGravity(const Vector3& gravity) {
+  world_.setGravity(ToBt(gravity));
+  for (auto& b : bodies_)
+    if (b->dynamic && b->rigidbody->useGravity_) {
+      b->bullet->setGravity(ToBt(gravity));
+      b->bullet->activate(true);
+    }
+}
+
+// ------------------------------------------------------------------ bullet membership
+
+void WorldImpl::AddToBullet(ColliderState& s) {
+  int flags = s.bullet.getCollisionFlags() & ~(btCollisionObject::CF_STATIC_OBJECT |
+                                               btCollisionObject::CF_KINEMATIC_OBJECT |
+                                               btCollisionObject::CF_NO_CONTACT_RESPONSE);
+  flags |= s.Moving() ? btCollisionObject::CF_KINEMATIC_OBJECT : btCollisionObject::CF_STATIC_OBJECT;
+  // A body's solids collide through the body's compound, not on their own.
+  if (s.trigger || s.body) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
+  s.bullet.setCollisionFlags(flags);
+  world_.addCollisionObject(&s.bullet, 1, -1);
+  if (!s.Moving()) NoteFixedAdded();
+  // Fixed scenery sleeps so that the step skips it; moving colliders are
+  // always awake so that their trigger contacts stay current.
+  s.bullet.forceActivationState(s.Moving() ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
+  s.inBullet = true;
+}
+
+void WorldImpl::AddToBullet(BodyState& b) {
+  world_.addRigidBody(b.bullet.get(), 1, -1);
+  if (!b.dynamic)
+    b.bullet->forceActivationState(DISABLE_DEACTIVATION);
+  else if (b.killed)
+    b.bullet->forceActivationState(DISABLE_SIMULATION);
+  else {
+    b.bullet->forceActivationState(ACTIVE_TAG);
+    b.bullet->activate(true);
+  }
+  b.inBullet = true;
+}
+
+void WorldImpl::RemoveFromBullet(Proxy& p) {
+  if (!p.inBullet) return;
+  if (auto* s = AsCollider(&p))
+    world_.removeCollisionObject(&s->bullet);
+  else if (auto* b = AsBody(&p))
+    world_.removeRigidBody(b->bullet.get());
+  p.inBullet = false;
+}
+
+void WorldImpl::Readd(Proxy& p) {
+  RemoveFromBullet(p);
+  if (auto* s = AsCollider(&p))
+    AddToBullet(*s);
+  else if (auto* b = AsBody(&p))
+    AddToBullet(*b);
+}
+
+void WorldImpl::ReaddAll() {
+  for (auto& s : colliders_) Readd(*s);
+  for (auto& b : bodies_) Readd(*b);
+}
+
+// ------------------------------------------------------------------ colliders
+
+void WorldImpl::BuildShape(ColliderState& s) {
+  const ColliderGeometry& g = s.geometry;
+  constexpr float tiny = 1e-3f;
+  switch (g.kind) {
+    case ColliderGeometry::Kind::Box: {
+      const Vector3 h(std::max(g.halfExtents.x, tiny), std::max(g.halfExtents.y, tiny),
+                      std::max(g.halfExtents.z, tiny));
+      s.shape = std::make_unique<btBoxShape>(ToBt(h));
+      break;
+    }
+    case ColliderGeometry::Kind::Sphere: s.shape = std::make_unique<btSphereShape>(std::max(g.radius, tiny)); break;
+    case ColliderGeometry::Kind::Capsule: {
+      const float r = std::max(g.radius, tiny);
+      const float h = 2.0f * g.halfHeight;
+      if (g.axis == 0)
+        s.shape = std::make_unique<btCapsuleShapeX>(r, h);
+      else if (g.axis == 2)
+        s.shape = std::make_unique<btCapsuleShapeZ>(r, h);
+      else
+        s.shape = std::make_unique<btCapsuleShape>(r, h);
+      break;
+    }
+  }
+  s.bullet.setCollisionShape(s.shape.get());
+}
+
+BodyState* WorldImpl::FindBody(const Collider& collider) const {
+  if (dynamic_cast<const CharacterBody*>(&collider)) return nullptr;
+  for (const GameObject* go = collider.GetGameObject(); go; go = go->ParentObject())
+    for (const auto& c : go->Components())
+      if (auto* rb = dynamic_cast<Rigidbody*>(c.get()); rb && rb->state_) return rb->state_;
+  return nullptr;
+}
+
+void WorldImpl::Attach(ColliderState& s, BodyState* body) {
+  auto refreshSolids = [](BodyState& b) {
+    b.solids.clear();
+    for (ColliderState* c : b.attached) {
+      c->childIndex = c->trigger ? -1 : static_cast<int>(b.solids.size());
+      if (!c->trigger) b.solids.push_back(c);
+    }
+    b.compoundDirty = true;
+  };
+  if (s.body) {
+    std::erase(s.body->attached, &s);
+    refreshSolids(*s.body);
+  }
+  s.body = body;
+  s.childIndex = -1;
+  if (body) {
+    body->attached.push_back(&s);
+    refreshSolids(*body);
+  }
+}
+
+void WorldImpl::PlaceCollider(ColliderState& s) {
+  const btTransform t(ToBt(s.geometry.rotation), ToBt(s.geometry.center));
+  s.bullet.setWorldTransform(t);
+  s.bullet.setInterpolationWorldTransform(t);
+  if (!s.body || s.trigger) return;
+  const btTransform relative = PoseOf(*s.body->transform).inverse() * t;
+  if (SameTransform(relative, s.relative)) return;
+  s.relative = relative;
+  BodyState& b = *s.body;
+  if (!b.compoundDirty && !b.direct && s.childIndex >= 0 && s.childIndex < b.compound->getNumChildShapes()) {
+    b.compound->updateChildTransform(s.childIndex, relative, true);
+    if (b.inBullet) world_.updateSingleAabb(b.bullet.get());
+  } else {
+    b.compoundDirty = true;
+  }
+}
+
+void WorldImpl::WakeBodiesNear(const btCollisionObject& object) {
+  struct Waker final : btBroadphaseAabbCallback {
+    bool process(const btBroadphaseProxy* proxy) override {
+      if (BodyState* b = AsBody(ProxyOf(proxy)); b && b->dynamic && !b->killed) b->bullet->activate(true);
+      return true;
+    }
+  } waker;
+  btVector3 lo, hi;
+  object.getCollisionShape()->getAabb(object.getWorldTransform(), lo, hi);
+  const btVector3 margin(0.05f, 0.05f, 0.05f);
+  broadphase_.aabbTest(lo - margin, hi + margin, waker);
+}
+
+void WorldImpl::AddCollider(Collider& collider) {
+  if (collider.state_) return;
+  auto owned = std::make_unique<ColliderState>();
+  ColliderState& s = *owned;
+  s.world = this;
+  s.id = nextId_++;
+  s.collider = &collider;
+  s.character = dynamic_cast<CharacterBody*>(&collider);
+  s.object = collider.GetGameObject();
+  s.transform = collider.GetTransform();
+  s.layer = s.object->Layer();
+  s.trigger = collider.IsTrigger();
+  s.bullet.setUserPointer(static_cast<Proxy*>(&s));
+  s.bullet.setFriction(Friction);
+  s.bullet.setRestitution(0);
+  s.geometry = collider.Geometry();
+  BuildShape(s);
+  s.slot = colliders_.size();
+  collider.state_ = &s;
+  colliders_.push_back(std::move(owned));
+
+  Attach(s, FindBody(collider));
+  PlaceCollider(s);
+  s.syncedVersion = s.transform->Version();
+  AddToBullet(s);
+  if (!s.Moving() && !s.trigger) WakeBodiesNear(s.bullet);
+  FlushCompounds();
+}
+
+void WorldImpl::EraseCollider(ColliderState& s) {
+  RemoveFromBullet(s);
+  if (s.body) Attach(s, nullptr);
+  // A body's compound may still point at the shape until it is rebuilt.
+  if (s.shape) retiredShapes_.push_back(std::move(s.shape));
+  s.collider->state_ = nullptr;
+  const size_t slot = s.slot;
+  colliders_[slot] = std::move(colliders_.back());
+  colliders_[slot]->slot = slot;
+  colliders_.pop_back();
+}
+
+void WorldImpl::RemoveCollider(Collider& collider) {
+  ColliderState* s = collider.state_;
+  if (!s) return;
+  Events exits = TakePairsOf(*s);
+  if (!s->Moving() && !s->trigger) WakeBodiesNear(s->bullet);
+  EraseCollider(*s);
+  FlushCompounds();
+  Deliver(exits);
+}
+
+void WorldImpl::ForgetCollider(Collider& collider) {
+  ColliderState* s = collider.state_;
+  if (!s) return;
+  std::erase_if(triggerPairs_, [&](const StoredTrigger& p) { return p.a == s || p.b == s; });
+  std::erase_if(contactPairs_, [&](const StoredContact& p) { return p.a == s || p.b == s; });
+  EraseCollider(*s);
+  FlushCompounds();
+}
+
+void WorldImpl::ColliderChanged(Collider& collider) {
+  if (!collider.state_) return;
+  collider.state_->shapeDirty = true;
+  anyDirty_ = true;
+}
+
+void WorldImpl::SyncCollider(ColliderState& s) {
+  bool readd = false;
+  if (const int layer = s.object->Layer(); layer != s.layer) {
+    s.layer = layer;
+    readd = true;
+  }
+  if (const bool trigger = s.collider->IsTrigger(); trigger != s.trigger) {
+    s.trigger = trigger;
+    if (s.body) Attach(s, s.body);  // the body's solids change
+    readd = true;
+  }
+  const uint64_t version = s.transform->Version();
+  const bool moved = version != s.syncedVersion;
+  if (!moved && !s.shapeDirty && !readd) return;
+
+  if (moved && !s.character) {
+    // Reparenting may have moved it under another body.
+    if (BodyState* body = FindBody(*s.collider); body != s.body) {
+      Attach(s, body);
+      readd = true;
+    }
+  }
+  const bool fixedSolid = !s.Moving() && !s.trigger && s.inBullet;
+  if (fixedSolid) WakeBodiesNear(s.bullet);  // whatever rested on it at the old place
+
+  const ColliderGeometry g = s.collider->Geometry();
+  const bool reshape = s.shapeDirty || !SameShape(g, s.geometry);
+  s.geometry = g;
+  if (reshape) {
+    retiredShapes_.push_back(std::move(s.shape));
+    BuildShape(s);
+    readd = true;
+    if (s.body) s.body->compoundDirty = true;
+  }
+  PlaceCollider(s);
+  if (readd)
+    Readd(s);
+  else if (s.inBullet)
+    world_.updateSingleAabb(&s.bullet);
+  if (fixedSolid) WakeBodiesNear(s.bullet);
+  s.syncedVersion = version;
+  s.shapeDirty = false;
+}
+
+// ------------------------------------------------------------------ bodies
+
+void WorldImpl::ApplyBodySettings(BodyState& b) {
+  const Rigidbody& rb = *b.rigidbody;
+  btRigidBody& body = *b.bullet;
+  if (b.dynamic) {
+    btVector3 inertia(0, 0, 0);
+    if (b.HasSolids())
+      b.bullet->getCollisionShape()->calculateLocalInertia(rb.mass_, inertia);
+    else
+      inertia = btVector3(1, 1, 1) * (0.1f * rb.mass_);
+    // Flat boxes would get no inertia about some axis.
+    const float least = 1e-4f * rb.mass_;
+    inertia.setMax(btVector3(least, least, least));
+    body.setMassProps(rb.mass_, inertia);
+    body.setCollisionFlags(body.getCollisionFlags() & ~btCollisionObject::CF_KINEMATIC_OBJECT);
+  } else {
+    body.setMassProps(0, btVector3(0, 0, 0));
+    body.setCollisionFlags((body.getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT) &
+                           ~btCollisionObject::CF_STATIC_OBJECT);
+    body.setLinearVelocity(btVector3(0, 0, 0));
+    body.setAngularVelocity(btVector3(0, 0, 0));
+  }
+  body.updateInertiaTensor();
+  body.setDamping(std::clamp(1.0f - std::exp(-rb.drag_), 0.0f, 1.0f),
+                  std::clamp(1.0f - std::exp(-rb.angularDrag_), 0.0f, 1.0f));
+  body.setAngularFactor(rb.freezeRotation_ ? 0.0f : 1.0f);
+  body.setFlags(rb.useGravity_ ? 0 : BT_DISABLE_WORLD_GRAVITY);
+  body.setGravity(rb.useGravity_ && b.dynamic ? world_.getGravity() : btVector3(0, 0, 0));
+}
+
+void WorldImpl::RebuildCompound(BodyState& b) {
+  auto compound = std::make_unique<btCompoundShape>(true, static_cast<int>(b.solids.size()));
+  for (ColliderState* c : b.solids) compound->addChildShape(c->relative, c->shape.get());
+  RemoveFromBullet(b);
+  b.direct = b.solids.size() == 1 && SameTransform(b.solids[0]->relative, btTransform::getIdentity());
+  b.bullet->setCollisionShape(b.direct ? static_cast<btCollisionShape*>(b.solids[0]->shape.get()) : compound.get());
+  b.compound = std::move(compound);
+  b.compoundDirty = false;
+  ApplyBodySettings(b);
+  AddToBullet(b);
+}
+
+void WorldImpl::FlushCompounds() {
+  for (auto& b : bodies_)
+    if (b->compoundDirty) RebuildCompound(*b);
+  retiredShapes_.clear();
+}
+
+void WorldImpl::AddBody(Rigidbody& rigidbody) {
+  if (rigidbody.state_) return;
+  auto owned = std::make_unique<BodyState>();
+  BodyState& b = *owned;
+  b.world = this;
+  b.id = nextId_++;
+  b.rigidbody = &rigidbody;
+  b.object = rigidbody.GetGameObject();
+  b.transform = rigidbody.GetTransform();
+  b.layer = b.object->Layer();
+  b.dynamic = !rigidbody.isKinematic_;
+  b.compound = std::make_unique<btCompoundShape>(true, 0);
+  btRigidBody::btRigidBodyConstructionInfo info(rigidbody.mass_, nullptr, b.compound.get(),
+                                                btVector3(1, 1, 1) * (0.1f * rigidbody.mass_));
+  info.m_friction = Friction;
+  info.m_restitution = 0;
+  b.bullet = std::make_unique<btRigidBody>(info);
+  b.bullet->setUserPointer(static_cast<Proxy*>(&b));
+  b.bullet->setCenterOfMassTransform(PoseOf(*b.transform));
+  b.syncedVersion = b.transform->Version();
+  b.slot = bodies_.size();
+  rigidbody.state_ = &b;
+  bodies_.push_back(std::move(owned));
+
+  // Colliders in its hierarchy now move with the nearest body.
+  b.object->ForEachInHierarchy([&](GameObject* go) {
+    for (const auto& c : go->Components()) {
+      auto* collider = dynamic_cast<Collider*>(c.get());
+      if (!collider || !collider->state_ || collider->state_->character) continue;
+      ColliderState& s = *collider->state_;
+      if (BodyState* nearest = FindBody(*collider); nearest != s.body) {
+        Attach(s, nearest);
+        s.relative = btTransform::getIdentity();
+        PlaceCollider(s);
+        Readd(s);
+      }
+    }
+  });
+  b.compoundDirty = true;
+  FlushCompounds();
+  if (b.dynamic) {
+    b.bullet->setLinearVelocity(ToBt(rigidbody.velocity_));
+    b.bullet->setAngularVelocity(ToBt(rigidbody.angularVelocity_));
+  }
+}
+
+void WorldImpl::EraseBody(BodyState& b, bool reattach) {
+  RemoveFromBullet(b);
+  b.rigidbody->state_ = nullptr;
+  const auto attached = b.attached;
+  for (ColliderState* c : attached) {
+    Attach(*c, nullptr);
+    if (!reattach) continue;
+    if (BodyState* nearest = FindBody(*c->collider)) Attach(*c, nearest);
+    c->relative = btTransform::getIdentity();
+    PlaceCollider(*c);
+    Readd(*c);
+  }
+  const size_t slot = b.slot;
+  bodies_[slot] = std::move(bodies_.back());
+  bodies_[slot]->slot = slot;
+  bodies_.pop_back();
+}
+
+void WorldImpl::RemoveBody(Rigidbody& rigidbody) {
+  BodyState* b = rigidbody.state_;
+  if (!b) return;
+  Events exits = TakePairsOf(*b);
+  if (b->inBullet && b->HasSolids()) WakeBodiesNear(*b->bullet);
+  if (b->dynamic) {
+    // Kept for when the body comes back.
+    rigidbody.velocity_ = FromBt(b->bullet->getLinearVelocity());
+    rigidbody.angularVelocity_ = FromBt(b->bullet->getAngularVelocity());
+  }
+  EraseBody(*b, true);
+  FlushCompounds();
+  Deliver(exits);
+}
+
+void WorldImpl::ForgetBody(Rigidbody& rigidbody) {
+  BodyState* b = rigidbody.state_;
+  if (!b) return;
+  std::erase_if(contactPairs_, [&](const StoredContact& p) { return p.a == b || p.b == b; });
+  EraseBody(*b, false);
+  FlushCompounds();
+}
+
+void WorldImpl::BodyModeChanged(Rigidbody& rigidbody) {
+  BodyState* b = rigidbody.state_;
+  if (!b || b->dynamic == !rigidbody.isKinematic_) return;
+  RemoveFromBullet(*b);
+  b->dynamic = !rigidbody.isKinematic_;
+  b->killed = false;  // the game has taken it in hand
+  b->bullet->setCenterOfMassTransform(PoseOf(*b->transform));
+  b->syncedVersion = b->transform->Version();
+  ApplyBodySettings(*b);
+  if (b->dynamic) {
+    b->bullet->setLinearVelocity(ToBt(rigidbody.velocity_));
+    b->bullet->setAngularVelocity(ToBt(rigidbody.angularVelocity_));
+  }
+  AddToBullet(*b);
+  if (b->HasSolids()) WakeBodiesNear(*b->bullet);
+}
+
+void WorldImpl::BodySettingsChanged(Rigidbody& rigidbody) {
+  BodyState* b = rigidbody.state_;
+  if (!b) return;
+  ApplyBodySettings(*b);
+  if (b->dynamic && !b->killed) b->bullet->activate(true);
+}
+
+btRigidBody* WorldImpl::BulletBody(const Rigidbody& rigidbody) const {
+  return rigidbody.state_ ? rigidbody.state_->bullet.get() : nullptr;
+}
+
+void WorldImpl::SyncBody(BodyState& b) {
+  if (const int layer = b.object->Layer(); layer != b.layer) {
+    b.layer = layer;
+    if (b.inBullet) Readd(b);
+  }
+  const uint64_t version = b.transform->Version();
+  if (version == b.syncedVersion) return;
+  // Whatever rested on or against it at the old place must not hang there.
+  if (b.inBullet && b.HasSolids()) WakeBodiesNear(*b.bullet);
+  b.bullet->setCenterOfMassTransform(PoseOf(*b.transform));
+  if (b.killed) {
+    // Put back into the world by the game: simulate again.
+    b.killed = false;
+    if (b.dynamic && b.inBullet) b.bullet->forceActivationState(ACTIVE_TAG);
+  }
+  if (b.dynamic) b.bullet->activate(true);
+  if (b.inBullet) {
+    world_.updateSingleAabb(b.bullet.get());
+    if (b.HasSolids()) WakeBodiesNear(*b.bullet);
+  }
+  b.syncedVersion = version;
+}
+
+// ------------------------------------------------------------------ frame
+
+void WorldImpl::SyncAll() {
+  if (refilterAll_) {
+    refilterAll_ = false;
+    ReaddAll();
+  }
+  for (size_t i = 0; i < colliders_.size(); ++i) SyncCollider(*colliders_[i]);
+  for (size_t i = 0; i < bodies_.size(); ++i) SyncBody(*bodies_[i]);
+  FlushCompounds();
+  anyDirty_ = false;
+}
+
+void WorldImpl::SyncIfChanged() {
+  versionProbe_.SetLocalPosition(Vector3::Zero());
+  const uint64_t version = versionProbe_.Version();
+  const bool changed = version != probeVersion_ + 1 || anyDirty_ || refilterAll_;
+  probeVersion_ = version;
+  if (changed) SyncAll();
+}
+
+void WorldImpl::OptimizeTreesIfDue(bool afterStep) {
+  constexpr int BulkAdds = 32;
+  if (fixedAddsPending_ < BulkAdds) return;
+  if (!afterStep) {
+    // Queries before the next steps get a good tree at once.
+    if (!rebuiltForQueries_) broadphase_.optimize();
+    rebuiltForQueries_ = true;
+    return;
+  }
+  // Bullet moves unmoved leaves into its fixed tree one by one during the
+  // first two steps after they arrive: rebuild once they are there.
+  if (++stepsSinceFixedAdds_ < 2) return;
+  broadphase_.optimize();
+  // Bullet's own upkeep of the fixed tree would then reshuffle a good tree.
+  broadphase_.m_fixedleft = 0;
+  fixedAddsPending_ = 0;
+  stepsSinceFixedAdds_ = 0;
+  rebuiltForQueries_ = false;
+}
+
+void WorldImpl::Step(float dt) {
+  SyncAll();
+  world_.stepSimulation(dt, 0);
+  OptimizeTreesIfDue(true);
+
+  for (size_t i = 0; i < bodies_.size(); ++i) {
+    BodyState& b = *bodies_[i];
+    if (!b.dynamic || b.killed || !b.inBullet || !b.bullet->isActive()) continue;
+    const btTransform& t = b.bullet->getWorldTransform();
+    const Vector3 p = FromBt(t.getOrigin());
+    if (!(p.y >= KillHeight) || !std::isfinite(p.x) || !std::isfinite(p.z)) {
+      b.killed = true;
+      b.bullet->setLinearVelocity(btVector3(0, 0, 0));
+      b.bullet->setAngularVelocity(btVector3(0, 0, 0));
+      b.bullet->forceActivationState(DISABLE_SIMULATION);
+      Log::Warning("\"" + b.object->name + "\" fell out of the world and is no longer simulated");
+      continue;
+    }
+    b.transform->SetPositionAndRotation(p, FromBt(t.getRotation()));
+    b.syncedVersion = b.transform->Version();
+  }
+
+  std::vector<StoredTrigger> triggers;
+  std::vector<StoredContact> contacts;
+  CollectContacts(triggers, contacts);
+
+  Events events;
+  std::vector<TriggerEvent> enters, stays;
+  auto triggerEvent = [](Phase phase, const StoredTrigger& p) {
+    return TriggerEvent{phase, Ref<Collider>(p.a->collider), Ref<Collider>(p.b->collider), p.a->id, p.b->id};
+  };
+  for (size_t i = 0, j = 0; i < triggerPairs_.size() || j < triggers.size();) {
+    if (j == triggers.size() || (i < triggerPairs_.size() && triggerPairs_[i].key < triggers[j].key)) {
+      events.triggers.push_back(triggerEvent(Phase::Exit, triggerPairs_[i++]));
+    } else if (i == triggerPairs_.size() || triggers[j].key < triggerPairs_[i].key) {
+      enters.push_back(triggerEvent(Phase::Enter, triggers[j++]));
+    } else {
+      stays.push_back(triggerEvent(Phase::Stay, triggers[j++]));
+      ++i;
+    }
+  }
+  events.triggers.insert(events.triggers.end(), enters.begin(), enters.end());
+  events.triggers.insert(events.triggers.end(), stays.begin(), stays.end());
+
+  std::vector<ContactEvent> contactEnters;
+  for (size_t i = 0, j = 0; i < contactPairs_.size() || j < contacts.size();) {
+    if (j == contacts.size() || (i < contactPairs_.size() && contactPairs_[i].key < contacts[j].key)) {
+      events.contacts.push_back(MakeContactEvent(Phase::Exit, contactPairs_[i++]));
+    } else if (i == contactPairs_.size() || contacts[j].key < contactPairs_[i].key) {
+      contactEnters.push_back(MakeContactEvent(Phase::Enter, contacts[j++]));
+    } else {
+      ++i;
+      ++j;
+    }
+  }
+  events.contacts.insert(events.contacts.end(), contactEnters.begin(), contactEnters.end());
+
+  triggerPairs_ = std::move(triggers);
+  contactPairs_ = std::move(contacts);
+  Deliver(events);
+}
+
+// ------------------------------------------------------------------ contacts
+
+void WorldImpl::CollectContacts(std::vector<StoredTrigger>& triggers, std::vector<StoredContact>& contacts) const {
+  const int count = dispatcher_.getNumManifolds();
+  for (int i = 0; i < count; ++i) {
+    const btPersistentManifold* m = dispatcher_.getManifoldByIndexInternal(i);
+    const int points = m->getNumContacts();
+    if (points == 0) continue;
+    Proxy* p0 = ProxyOf(m->getBody0());
+    Proxy* p1 = ProxyOf(m->getBody1());
+    if (!p0 || !p1 || !LayersCollide(p0->layer, p1->layer)) continue;
+    const bool swap = p1->id < p0->id;
+    Proxy* a = swap ? p1 : p0;
+    Proxy* b = swap ? p0 : p1;
+    ColliderState* ca = AsCollider(a);
+    ColliderState* cb = AsCollider(b);
+    if (ca && cb) {
+      if (!ca->trigger && !cb->trigger) continue;
+      bool touching = false;
+      for (int j = 0; j < points && !touching; ++j) touching = m->getContactPoint(j).getDistance() < 0;
+      if (touching) triggers.push_back({PairKey(a->id, b->id), ca, cb});
+      continue;
+    }
+    const BodyState* ba = AsBody(a);
+    const BodyState* bb = AsBody(b);
+    if (!(ba && ba->dynamic) && !(bb && bb->dynamic)) continue;
+    int first = -1;
+    float impulse = 0;
+    for (int j = 0; j < points; ++j) {
+      const btManifoldPoint& pt = m->getContactPoint(j);
+      if (pt.getDistance() >= ContactOffset) continue;
+      if (first < 0) first = j;
+      impulse += pt.getAppliedImpulse();
+    }
+    if (first < 0) continue;
+    const btManifoldPoint& pt = m->getContactPoint(first);
+    // The normal points from body1 towards body0.
+    const Vector3 normalToA = FromBt(swap ? -pt.m_normalWorldOnB : pt.m_normalWorldOnB);
+    contacts.push_back({PairKey(a->id, b->id), a, b, swap ? pt.m_index1 : pt.m_index0,
+                        swap ? pt.m_index0 : pt.m_index1, FromBt(pt.getPositionWorldOnB()), normalToA,
+                        normalToA * impulse});
+  }
+  SortByKey(triggers);
+  triggers.erase(std::unique(triggers.begin(), triggers.end(),
+                             [](const StoredTrigger& x, const StoredTrigger& y) { return x.key == y.key; }),
+                 triggers.end());
+  // A compound touches through one manifold per child: one contact per pair.
+  SortByKey(contacts);
+  size_t out = 0;
+  for (size_t i = 0; i < contacts.size(); ++i) {
+    if (out > 0 && contacts[out - 1].key == contacts[i].key)
+      contacts[out - 1].impulseOnA += contacts[i].impulseOnA;
+    else
+      contacts[out++] = contacts[i];
+  }
+  contacts.resize(out);
+}
+
+Collider* WorldImpl::SideCollider(const Proxy* p, int child) const {
+  if (p->kind == Proxy::Kind::Collider) return static_cast<const ColliderState*>(p)->collider;
+  const auto* b = static_cast<const BodyState*>(p);
+  if (b->solids.empty()) return nullptr;
+  const int index = child >= 0 && child < static_cast<int>(b->solids.size()) ? child : 0;
+  return b->solids[static_cast<size_t>(index)]->collider;
+}
+
+WorldImpl::ContactEvent WorldImpl::MakeContactEvent(Phase phase, const StoredContact& c) const {
+  auto side = [&](const Proxy* p, int child) {
+    ContactSide s;
+    Collider* collider = SideCollider(p, child);
+    s.collider = collider;
+    if (const BodyState* b = AsBody(const_cast<Proxy*>(p))) {
+      s.rigidbody = b->rigidbody;
+      s.velocity = FromBt(b->bullet->getLinearVelocity());
+    }
+    return s;
+  };
+  return ContactEvent{phase, side(c.a, c.childA), side(c.b, c.childB), c.point, c.normalToA, c.impulseOnA};
+}
+
+WorldImpl::Events WorldImpl::TakePairsOf(const Proxy& p) {
+  Events events;
+  for (const StoredTrigger& t : triggerPairs_)
+    if (t.a == &p || t.b == &p)
+      events.triggers.push_back(
+          TriggerEvent{Phase::Exit, Ref<Collider>(t.a->collider), Ref<Collider>(t.b->collider), t.a->id, t.b->id});
+  for (const StoredContact& c : contactPairs_)
+    if (c.a == &p || c.b == &p) events.contacts.push_back(MakeContactEvent(Phase::Exit, c));
+  std::erase_if(triggerPairs_, [&](const StoredTrigger& t) { return t.a == &p || t.b == &p; });
+  std::erase_if(contactPairs_, [&](const StoredContact& c) { return c.a == &p || c.b == &p; });
+  return events;
+}
+
+void WorldImpl::Deliver(const Events& events) {
+  for (const TriggerEvent& e : events.triggers) DeliverTrigger(e);
+  for (const ContactEvent& e : events.contacts) DeliverContact(e);
+}
+
+void WorldImpl::DeliverTrigger(const TriggerEvent& e) {
+  Collider* a = e.a.Get();
+  Collider* b = e.b.Get();
+  if (!a || !b) return;
+  // An enter or stay is stale once either side has left the world since.
+  auto current = [](const Collider* c, uint32_t id) { return c->state_ && c->state_->id == id; };
+  if (e.phase != Phase::Exit && (!current(a, e.idA) || !current(b, e.idB))) return;
+  auto send = [&](Collider& self, Collider& other) {
+    auto hook = [&](Component& c) {
+      switch (e.phase) {
+        case Phase::Enter: c.OnTriggerEnter(other); break;
+        case Phase::Stay: c.OnTriggerStay(other); break;
+        case Phase::Exit: c.OnTriggerExit(other); break;
+      }
+    };
+    GameObject* own = self.GetGameObject();
+    SendToComponents(own, "trigger event", hook);
+    // A collider on a child of a body also reports to the body's object.
+    if (Rigidbody* rb = self.AttachedRigidbody(); rb && rb->GetGameObject() != own)
+      SendToComponents(rb->GetGameObject(), "trigger event", hook);
+  };
+  send(*a, *b);
+  send(*b, *a);
+}
+
+void WorldImpl::DeliverContact(const ContactEvent& e) {
+  auto send = [&](const ContactSide& self, const ContactSide& other, bool isA) {
+    Collider* selfCollider = self.collider.Get();
+    Rigidbody* selfBody = self.rigidbody.Get();
+    if (!selfCollider && !selfBody) return;
+    Collision collision;
+    collision.collider = other.collider.Get();
+    collision.rigidbody = other.rigidbody.Get();
+    collision.gameObject = collision.rigidbody ? collision.rigidbody->GetGameObject()
+                                               : (collision.collider ? collision.collider->GetGameObject() : nullptr);
+    if (!collision.gameObject) return;
+    collision.point = e.point;
+    collision.normal = isA ? e.normalToA : -e.normalToA;
+    collision.impulse = isA ? e.impulseOnA : -e.impulseOnA;
+    collision.relativeVelocity = other.velocity - self.velocity;
+    auto hook = [&](Component& c) {
+      if (e.phase == Phase::Enter)
+        c.OnCollisionEnter(collision);
+      else
+        c.OnCollisionExit(collision);
+    };
+    GameObject* first = selfBody ? selfBody->GetGameObject() : selfCollider->GetGameObject();
+    SendToComponents(first, "collision event", hook);
+    if (selfCollider && selfCollider->GetGameObject() != first)
+      SendToComponents(selfCollider->GetGameObject(), "collision event", hook);
+  };
+  send(e.a, e.b, true);
+  send(e.b, e.a, false);
+}
+
+}  // namespace engine::detail

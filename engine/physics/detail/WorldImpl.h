@@ -1,0 +1,294 @@
+#pragma once
+
+// Private to engine/physics: the only header that names Bullet types. Public
+// physics headers never include it.
+
+#include <btBulletCollisionCommon.h>
+#include <btBulletDynamicsCommon.h>
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "engine/core/Ref.h"
+#include "engine/core/Transform.h"
+#include "engine/physics/CharacterBody.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Collision.h"
+#include "engine/physics/Physics.h"
+#include "engine/physics/Rigidbody.h"
+
+namespace engine::detail {
+
+inline btVector3 ToBt(const Vector3& v) { return {v.x, v.y, v.z}; }
+inline Vector3 FromBt(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
+inline btQuaternion ToBt(const Quaternion& q) { return {q.x, q.y, q.z, q.w}; }
+inline Quaternion FromBt(const btQuaternion& q) { return {q.x(), q.y(), q.z(), q.w()}; }
+
+struct BodyState;
+class WorldImpl;
+
+// What a Bullet object stands for; stored as its user pointer.
+struct Proxy {
+  enum class Kind : uint8_t { Collider, Body };
+  explicit Proxy(Kind k) : kind(k) {}
+  Kind kind;
+  WorldImpl* world = nullptr;
+  uint32_t id = 0;  // registration order, unique in the world; orders events
+  int layer = 0;    // as of the last sync
+  bool inBullet = false;
+  size_t slot = 0;  // index in the world's list
+};
+
+// One per collider in the world. Its Bullet object serves queries and
+// trigger contacts; solids that belong to a dynamic body also feed that
+// body's compound shape, which does the colliding.
+struct ColliderState : Proxy {
+  ColliderState() : Proxy(Kind::Collider) {}
+  Collider* collider = nullptr;
+  CharacterBody* character = nullptr;
+  GameObject* object = nullptr;
+  Transform* transform = nullptr;
+  btCollisionObject bullet;
+  std::unique_ptr<btConvexShape> shape;
+  // Character only: the capsule less its skin, used for sweeps.
+  std::unique_ptr<btConvexShape> sweepShape;
+  float sweepRadius = 0, sweepHalfHeight = 0;
+  ColliderGeometry geometry;  // world, as of the last sync
+  BodyState* body = nullptr;
+  btTransform relative = btTransform::getIdentity();  // pose in the body's frame
+  int childIndex = -1;                                // in the body's compound
+  uint64_t syncedVersion = ~uint64_t{0};
+  bool trigger = false;
+  bool shapeDirty = false;
+
+  bool Moving() const { return body != nullptr || character != nullptr; }
+};
+
+struct BodyState : Proxy {
+  BodyState() : Proxy(Kind::Body) {}
+  Rigidbody* rigidbody = nullptr;
+  GameObject* object = nullptr;
+  Transform* transform = nullptr;
+  std::unique_ptr<btCompoundShape> compound;
+  std::unique_ptr<btRigidBody> bullet;
+  std::vector<ColliderState*> attached;  // every collider moving with it
+  std::vector<ColliderState*> solids;    // compound order
+  uint64_t syncedVersion = ~uint64_t{0};
+  bool dynamic = true;
+  bool killed = false;
+  bool compoundDirty = true;
+  // One solid at the body's origin: its shape serves directly (cheaper
+  // contacts than a compound of one).
+  bool direct = false;
+
+  bool HasSolids() const { return !solids.empty(); }
+};
+
+class PairFilter final : public btOverlapFilterCallback {
+ public:
+  explicit PairFilter(const WorldImpl& world) : world_(world) {}
+  bool needBroadphaseCollision(btBroadphaseProxy* proxy0, btBroadphaseProxy* proxy1) const override;
+
+ private:
+  const WorldImpl& world_;
+};
+
+class Dispatcher final : public btCollisionDispatcher {
+ public:
+  Dispatcher(const WorldImpl& world, btCollisionConfiguration* config)
+      : btCollisionDispatcher(config), world_(world) {}
+  bool needsCollision(const btCollisionObject* body0, const btCollisionObject* body1) override;
+
+ private:
+  const WorldImpl& world_;
+};
+
+inline Proxy* ProxyOf(const btCollisionObject* object) {
+  return object ? static_cast<Proxy*>(object->getUserPointer()) : nullptr;
+}
+inline Proxy* ProxyOf(const btBroadphaseProxy* proxy) {
+  return proxy ? ProxyOf(static_cast<const btCollisionObject*>(proxy->m_clientObject)) : nullptr;
+}
+inline ColliderState* AsCollider(Proxy* p) {
+  return p && p->kind == Proxy::Kind::Collider ? static_cast<ColliderState*>(p) : nullptr;
+}
+inline BodyState* AsBody(Proxy* p) { return p && p->kind == Proxy::Kind::Body ? static_cast<BodyState*>(p) : nullptr; }
+
+class WorldImpl {
+ public:
+  static constexpr float KillHeight = -100.0f;
+  static constexpr float Friction = 0.6f;
+  // Body contacts within this distance count as touching.
+  static constexpr float ContactOffset = 0.01f;
+
+  WorldImpl();
+  ~WorldImpl();
+  WorldImpl(const WorldImpl&) = delete;
+  WorldImpl& operator=(const WorldImpl&) = delete;
+
+  // --- registration, called by the components --------------------------
+  void AddCollider(Collider& collider);
+  // Ends the collider's contacts (exits reach both sides now) and takes it out.
+  void RemoveCollider(Collider& collider);
+  // Takes it out without events or touching its object (destructor path).
+  void ForgetCollider(Collider& collider);
+  void ColliderChanged(Collider& collider);
+  void AddBody(Rigidbody& rigidbody);
+  void RemoveBody(Rigidbody& rigidbody);
+  void ForgetBody(Rigidbody& rigidbody);
+  void BodyModeChanged(Rigidbody& rigidbody);  // kinematic switch
+  void BodySettingsChanged(Rigidbody& rigidbody);
+  btRigidBody* BulletBody(const Rigidbody& rigidbody) const;
+
+  // --- frame ------------------------------------------------------------
+  void Step(float dt);
+  void SyncAll();
+  // Syncs when any transform or collider changed since the last look.
+  void SyncIfChanged();
+
+  // --- queries (Queries.cpp) ---------------------------------------------
+  bool Raycast(const Vector3& origin, const Vector3& direction, float maxDistance, int32_t layerMask,
+               QueryTriggers triggers, RaycastHit& hit);
+  bool SphereCast(const Vector3& origin, float radius, const Vector3& direction, float maxDistance,
+                  int32_t layerMask, QueryTriggers triggers, RaycastHit& hit);
+  std::vector<Collider*> OverlapBox(const Vector3& center, const Vector3& halfExtents, const Quaternion& rotation,
+                                    int32_t layerMask, QueryTriggers triggers, bool firstOnly);
+  std::vector<Collider*> OverlapSphere(const Vector3& center, float radius, int32_t layerMask,
+                                       QueryTriggers triggers);
+
+  // --- character body (CharacterMotor.cpp) --------------------------------
+  CollisionFlags MoveCharacter(CharacterBody& body, const Vector3& motion);
+
+  // --- settings -----------------------------------------------------------
+  bool LayersCollide(int a, int b) const { return ((layerMatrix_[a & 31] >> (b & 31)) & 1u) != 0; }
+  void SetLayersCollide(int a, int b, bool collide);
+  Vector3 Gravity() const { return FromBt(world_.getGravity()); }
+  void SetGravity(const Vector3& gravity);
+
+  int ColliderCount() const { return static_cast<int>(colliders_.size()); }
+  int BodyCount() const { return static_cast<int>(bodies_.size()); }
+
+  bool PairAllowed(const Proxy* a, const Proxy* b) const;
+
+ private:
+  enum class Phase : uint8_t { Enter, Stay, Exit };
+
+  struct StoredTrigger {
+    uint64_t key;
+    ColliderState* a;  // lower id
+    ColliderState* b;
+  };
+  struct StoredContact {
+    uint64_t key;
+    Proxy* a;  // lower id
+    Proxy* b;
+    int childA, childB;  // compound child touched on a body side
+    Vector3 point;
+    Vector3 normalToA;
+    Vector3 impulseOnA;
+  };
+  struct TriggerEvent {
+    Phase phase;
+    Ref<Collider> a, b;
+    uint32_t idA, idB;
+  };
+  struct ContactSide {
+    Ref<Collider> collider;
+    Ref<Rigidbody> rigidbody;
+    Vector3 velocity;
+  };
+  struct ContactEvent {
+    Phase phase;
+    ContactSide a, b;
+    Vector3 point, normalToA, impulseOnA;
+  };
+  struct Events {
+    std::vector<TriggerEvent> triggers;
+    std::vector<ContactEvent> contacts;
+  };
+
+  // bullet membership
+  void AddToBullet(ColliderState& s);
+  void AddToBullet(BodyState& b);
+  void RemoveFromBullet(Proxy& p);
+  void Readd(Proxy& p);
+  void ReaddAll();
+
+  // colliders
+  void BuildShape(ColliderState& s);
+  void SyncCollider(ColliderState& s);
+  void PlaceCollider(ColliderState& s);
+  BodyState* FindBody(const Collider& collider) const;
+  void Attach(ColliderState& s, BodyState* body);
+  // Wakes dynamic bodies around the object's current box (it moves or goes).
+  void WakeBodiesNear(const btCollisionObject& object);
+  void EraseCollider(ColliderState& s);
+
+  // bodies
+  void SyncBody(BodyState& b);
+  void RebuildCompound(BodyState& b);
+  void ApplyBodySettings(BodyState& b);
+  void FlushCompounds();
+  // Takes the body out; its colliders move to the next body up when `reattach`.
+  void EraseBody(BodyState& b, bool reattach);
+
+  // contacts
+  void CollectContacts(std::vector<StoredTrigger>& triggers, std::vector<StoredContact>& contacts) const;
+  ContactEvent MakeContactEvent(Phase phase, const StoredContact& c) const;
+  Events TakePairsOf(const Proxy& p);
+  void Deliver(const Events& events);
+  void DeliverTrigger(const TriggerEvent& e);
+  void DeliverContact(const ContactEvent& e);
+  Collider* SideCollider(const Proxy* p, int child) const;
+
+  // character (CharacterMotor.cpp)
+  struct SweepHit {
+    bool hit = false;
+    Vector3 normal;
+    Vector3 point;
+  };
+  void EnsureSweepShape(ColliderState& s, float skin);
+  float Sweep(ColliderState& s, const Vector3& from, const Vector3& dir, float length, float skin, SweepHit& out);
+  void Depenetrate(ColliderState& s, Vector3& position);
+
+  // The broad phase's trees grow leaf by leaf; after many fixed colliders
+  // arrive (a scene load) they are rebuilt whole, once Bullet has moved the
+  // new leaves into its tree of fixed objects (two steps later).
+  void NoteFixedAdded() { ++fixedAddsPending_; }
+  void OptimizeTreesIfDue(bool afterStep);
+
+  std::array<uint32_t, 32> layerMatrix_;
+  int fixedAddsPending_ = 0;
+  int stepsSinceFixedAdds_ = 0;
+  bool rebuiltForQueries_ = false;
+  uint32_t nextId_ = 1;
+  bool refilterAll_ = false;
+  bool anyDirty_ = false;
+  // Reading the transform version counter: bumping this private transform
+  // shows whether any other transform changed since the last bump.
+  Transform versionProbe_;
+  uint64_t probeVersion_ = 0;
+
+  btDefaultCollisionConfiguration config_;
+  Dispatcher dispatcher_;
+  btDbvtBroadphase broadphase_;
+  btSequentialImpulseConstraintSolver solver_;
+  btDiscreteDynamicsWorld world_;
+  PairFilter filter_;
+
+  // Declared after the world: destroyed before it (after leaving it).
+  std::vector<std::unique_ptr<ColliderState>> colliders_;
+  std::vector<std::unique_ptr<BodyState>> bodies_;
+  std::vector<std::unique_ptr<btConvexShape>> retiredShapes_;  // until compounds drop them
+  std::vector<StoredTrigger> triggerPairs_;
+  std::vector<StoredContact> contactPairs_;
+  struct RayEntry {
+    const btDbvtNode* node;
+    float enter;
+  };
+  std::vector<RayEntry> rayStack_;
+};
+
+}  // namespace engine::detail

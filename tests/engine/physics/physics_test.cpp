@@ -1,0 +1,608 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Transform.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/CapsuleCollider.h"
+#include "engine/physics/CharacterBody.h"
+#include "engine/physics/Collision.h"
+#include "engine/physics/Physics.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/physics/SphereCollider.h"
+
+namespace {
+
+using engine::BoxCollider;
+using engine::GameObject;
+using engine::Physics;
+using engine::QueryTriggers;
+using engine::Quaternion;
+using engine::RaycastHit;
+using engine::Rigidbody;
+using engine::Vector3;
+
+constexpr float Step = engine::Engine::FixedStep;
+
+// Writes "<self>.<event>(<other>)" for every contact event it receives.
+class ContactLog : public engine::Component {
+  ENGINE_COMPONENT(ContactLog)
+ public:
+  std::vector<std::string>* journal = nullptr;
+
+  ContactLog() = default;
+  explicit ContactLog(std::vector<std::string>* j) : journal(j) {}
+
+  void OnTriggerEnter(engine::Collider& other) override { Note("TriggerEnter", other.Name()); }
+  void OnTriggerStay(engine::Collider& other) override { Note("TriggerStay", other.Name()); }
+  void OnTriggerExit(engine::Collider& other) override { Note("TriggerExit", other.Name()); }
+  void OnCollisionEnter(const engine::Collision& c) override { Note("CollisionEnter", c.gameObject->name); }
+  void OnCollisionExit(const engine::Collision& c) override { Note("CollisionExit", c.gameObject->name); }
+  bool WantsUpdates() const override { return false; }
+
+ private:
+  void Note(const char* what, const std::string& other) {
+    if (journal) journal->push_back(Name() + "." + what + "(" + other + ")");
+  }
+};
+
+GameObject* MakeBox(const std::string& name, const Vector3& position, const Vector3& size, int layer = 0,
+                    bool trigger = false) {
+  GameObject* go = GameObject::Create(name);
+  go->GetTransform()->SetPosition(position);
+  go->SetLayer(layer);
+  go->AddComponent<BoxCollider>(size)->SetIsTrigger(trigger);
+  return go;
+}
+
+GameObject* MakeFloor() { return MakeBox("Floor", {0, -0.5f, 0}, {10, 1, 10}); }
+
+void Steps(engine::Engine& engine, int count) {
+  for (int i = 0; i < count; ++i) engine.Frame(Step);
+}
+
+std::string HitName(const RaycastHit& hit) { return hit.collider ? hit.collider->Name() : "none"; }
+
+int Count(const std::vector<std::string>& journal, const std::string& entry) {
+  return static_cast<int>(std::count(journal.begin(), journal.end(), entry));
+}
+
+// ------------------------------------------------------------------ rays
+
+TEST(PhysicsRaycast, MasksTriggersInsideStartsAndMisses) {
+  engine::Engine engine;
+  MakeBox("Near", {0, 0, 2}, {1, 1, 1}, 3);
+  MakeBox("Far", {0, 0, 5}, {1, 1, 1});
+  MakeBox("Volume", {0, 0, 1}, {0.5f, 0.5f, 0.5f}, 0, true);
+  GameObject* ball = GameObject::Create("Ball");
+  ball->GetTransform()->SetPosition({3, 0, 0});
+  ball->GetTransform()->SetLocalScale({2, 2, 2});
+  ball->AddComponent<engine::SphereCollider>(0.5f);  // radius 1 once scaled
+
+  struct Case {
+    const char* name;
+    Vector3 origin, direction;
+    float length;
+    int32_t mask;
+    QueryTriggers triggers;
+    const char* expected;
+    float distance;
+    Vector3 normal;
+  };
+  const int32_t all = Physics::AllLayers;
+  const int32_t skipNear = ~(1 << 3);
+  const Case cases[] = {
+      {"first solid", {0, 0, 0}, {0, 0, 1}, 10, all, QueryTriggers::Ignore, "Near", 1.5f, {0, 0, -1}},
+      {"masked layer skipped", {0, 0, 0}, {0, 0, 1}, 10, skipNear, QueryTriggers::Ignore, "Far", 4.5f, {0, 0, -1}},
+      {"trigger when asked", {0, 0, 0}, {0, 0, 1}, 10, all, QueryTriggers::Collide, "Volume", 0.75f, {0, 0, -1}},
+      {"starts inside", {0, 0, 2}, {0, 0, 1}, 10, all, QueryTriggers::Ignore, "Far", 2.5f, {0, 0, -1}},
+      {"unnormalised direction", {0, 0, 0}, {0, 0, 7}, 10, all, QueryTriggers::Ignore, "Near", 1.5f, {0, 0, -1}},
+      {"scaled sphere", {0, 0, 0}, {1, 0, 0}, 10, all, QueryTriggers::Ignore, "Ball", 2.0f, {-1, 0, 0}},
+      {"too short", {0, 0, 0}, {0, 0, 1}, 1.4f, all, QueryTriggers::Ignore, nullptr, 0, {}},
+      {"nothing there", {0, 0, 0}, {0, 0, -1}, 100, all, QueryTriggers::Collide, nullptr, 0, {}},
+      {"zero direction", {0, 0, 0}, {0, 0, 0}, 100, all, QueryTriggers::Collide, nullptr, 0, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    RaycastHit hit;
+    hit.point = {9, 9, 9};  // must be overwritten
+    const bool found = Physics::Raycast(c.origin, c.direction, c.length, c.mask, hit, c.triggers);
+    EXPECT_EQ(found, c.expected != nullptr);
+    EXPECT_EQ(HitName(hit), c.expected ? c.expected : "none");
+    if (c.expected) {
+      EXPECT_NEAR(hit.distance, c.distance, 1e-4f);
+      const Vector3 expectedPoint = c.origin + c.direction.Normalized() * c.distance;
+      EXPECT_NEAR(Vector3::Distance(hit.point, expectedPoint), 0, 1e-4f);
+      EXPECT_NEAR(Vector3::Distance(hit.normal, c.normal), 0, 1e-4f);
+    } else {
+      EXPECT_EQ(hit.point, Vector3::Zero());
+      EXPECT_EQ(hit.distance, 0);
+    }
+  }
+}
+
+TEST(PhysicsRaycast, SeesMovesLayerChangesAndDisabledColliders) {
+  engine::Engine engine;
+  GameObject* wall = MakeBox("Wall", {10, 0, 0}, {4, 4, 1});
+  const Vector3 origin(0, 0, 0), ahead(0, 0, 1);
+  RaycastHit hit;
+  ASSERT_FALSE(Physics::Raycast(origin, ahead, hit, 10));
+
+  // Moved into the ray with no frame in between.
+  wall->GetTransform()->SetPosition({0, 0, 3});
+  ASSERT_TRUE(Physics::Raycast(origin, ahead, hit, 10));
+  EXPECT_NEAR(hit.distance, 2.5f, 1e-4f);
+
+  // Moved by its parent.
+  GameObject* parent = GameObject::Create("Parent");
+  wall->GetTransform()->SetParent(parent->GetTransform());
+  parent->GetTransform()->SetPosition({0, 0, 1});
+  ASSERT_TRUE(Physics::Raycast(origin, ahead, hit, 10));
+  EXPECT_NEAR(hit.distance, 3.5f, 1e-4f);
+
+  // Grown.
+  wall->GetComponent<BoxCollider>()->SetSize({4, 4, 3});
+  ASSERT_TRUE(Physics::Raycast(origin, ahead, hit, 10));
+  EXPECT_NEAR(hit.distance, 2.5f, 1e-4f);
+
+  wall->SetLayer(7);
+  EXPECT_FALSE(Physics::Raycast(origin, ahead, 10, ~(1 << 7), hit));
+  EXPECT_TRUE(Physics::Raycast(origin, ahead, 10, 1 << 7, hit));
+
+  wall->GetComponent<BoxCollider>()->SetEnabled(false);
+  EXPECT_FALSE(Physics::Raycast(origin, ahead, hit, 10));
+  wall->GetComponent<BoxCollider>()->SetEnabled(true);
+  EXPECT_TRUE(Physics::Raycast(origin, ahead, hit, 10));
+  parent->SetActive(false);
+  EXPECT_FALSE(Physics::Raycast(origin, ahead, hit, 10));
+}
+
+TEST(PhysicsRaycast, RotatedBoxAndCapsule) {
+  engine::Engine engine;
+  GameObject* turned = MakeBox("Turned", {0, 0, 5}, {2, 2, 2});
+  turned->GetTransform()->SetRotation(Quaternion::Euler(0, 45, 0));
+  GameObject* pole = GameObject::Create("Pole");
+  pole->GetTransform()->SetPosition({5, 0, 0});
+  pole->AddComponent<engine::CapsuleCollider>(0.5f, 3.0f);
+
+  RaycastHit hit;
+  ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, hit, 10));
+  EXPECT_EQ(HitName(hit), "Turned");
+  EXPECT_NEAR(hit.distance, 5 - std::sqrt(2.0f), 1e-4f);  // the corner points at the origin
+  // Side of the capsule, then its top cap from above.
+  ASSERT_TRUE(Physics::Raycast({0, 0.5f, 0}, {1, 0, 0}, hit, 10));
+  EXPECT_NEAR(hit.distance, 4.5f, 1e-4f);
+  ASSERT_TRUE(Physics::Raycast({5, 5, 0}, {0, -1, 0}, hit, 10));
+  EXPECT_NEAR(hit.point.y, 1.5f, 1e-4f);
+  EXPECT_NEAR(hit.normal.y, 1.0f, 1e-4f);
+}
+
+TEST(PhysicsRaycast, SphereCastStopsARadiusShortAndSkipsWhatItStartsIn) {
+  engine::Engine engine;
+  MakeBox("Wall", {0, 0, 5}, {4, 4, 1});
+  MakeBox("Around", {0, 0, 0}, {1, 1, 1});
+  RaycastHit hit;
+  ASSERT_TRUE(Physics::SphereCast({0, 0, 0}, 0.5f, {0, 0, 1}, hit, 10));
+  EXPECT_EQ(HitName(hit), "Wall");
+  EXPECT_NEAR(hit.distance, 4.0f, 2e-3f);
+  EXPECT_NEAR(hit.point.z, 4.5f, 2e-3f);
+  EXPECT_NEAR(hit.normal.z, -1.0f, 1e-3f);
+  EXPECT_FALSE(Physics::SphereCast({0, 0, 0}, 0.5f, {0, 0, 1}, hit, 3.9f));
+  EXPECT_EQ(hit.collider, nullptr);
+}
+
+// ------------------------------------------------------------------ overlaps and shapes
+
+TEST(PhysicsOverlap, BoxReportsWallsAndTriggerVolumes) {
+  engine::Engine engine;
+  MakeBox("Wall", {0, 1, 2}, {4, 2, 0.2f});
+  MakeBox("TriggerTrash", {1.5f, 0.5f, 0}, {1, 1, 1}, 0, true);
+  MakeBox("Shelf", {5, 0.5f, 0}, {1, 1, 1});
+  GameObject* turned = MakeBox("Turned", {-3, 0.5f, 0}, {2, 1, 0.2f});
+  turned->GetTransform()->SetRotation(Quaternion::Euler(0, 90, 0));  // now along Z, reaching z = ±1
+
+  auto names = [](const std::vector<engine::Collider*>& found) {
+    std::vector<std::string> out;
+    for (auto* c : found) out.push_back(c->Name());
+    std::sort(out.begin(), out.end());
+    return out;
+  };
+  const Vector3 center(0, 0.5f, 1), half(1.2f, 0.5f, 1.0f);
+  EXPECT_EQ(names(Physics::OverlapBox(center, half)), (std::vector<std::string>{"TriggerTrash", "Wall"}));
+  EXPECT_EQ(names(Physics::OverlapBox(center, half, Quaternion::Identity(), Physics::AllLayers, QueryTriggers::Ignore)),
+            (std::vector<std::string>{"Wall"}));
+  // Turned, the box reaches z = 0.9 and no longer x = -2.2.
+  EXPECT_EQ(names(Physics::OverlapBox({-3, 0.5f, 0.9f}, {0.05f, 0.05f, 0.05f})), (std::vector<std::string>{"Turned"}));
+  EXPECT_TRUE(Physics::OverlapBox({-2.2f, 0.5f, 0}, {0.1f, 0.1f, 0.1f}).empty());
+  EXPECT_FALSE(Physics::CheckBox({3, 0.5f, 0}, {0.4f, 0.4f, 0.4f}));
+  EXPECT_TRUE(Physics::CheckBox({3, 0.5f, 0}, {1.6f, 0.4f, 0.4f}));
+}
+
+TEST(PhysicsShapes, ClosestPointAndBounds) {
+  engine::Engine engine;
+  GameObject* box = MakeBox("Box", {0, 0, 0}, {2, 2, 2});
+  GameObject* ball = GameObject::Create("Ball");
+  ball->GetTransform()->SetPosition({0, 5, 0});
+  ball->AddComponent<engine::SphereCollider>(1.0f);
+  GameObject* pill = GameObject::Create("Pill");
+  pill->AddComponent<engine::CapsuleCollider>(0.5f, 2.0f, Vector3(10, 0, 0));
+  GameObject* turned = MakeBox("Turned", {0, 0, -10}, {2, 2, 2});
+  turned->GetTransform()->SetRotation(Quaternion::Euler(0, 45, 0));
+
+  struct Case {
+    GameObject* object;
+    Vector3 point, expected;
+  };
+  const Case cases[] = {
+      {box, {0.5f, 0.2f, -0.9f}, {0.5f, 0.2f, -0.9f}},  // inside: the point itself
+      {box, {3, 0, 0}, {1, 0, 0}},
+      {box, {3, 3, 0}, {1, 1, 0}},
+      {ball, {0, 8, 0}, {0, 6, 0}},
+      {ball, {0.3f, 5, 0}, {0.3f, 5, 0}},
+      {pill, {10, 3, 0}, {10, 1, 0}},
+      {pill, {12, 0.2f, 0}, {10.5f, 0.2f, 0}},
+      {pill, {10.1f, 0.9f, 0}, {10.1f, 0.9f, 0}},
+      {turned, {0, 0, -5}, {0, 0, -10 + std::sqrt(2.0f)}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.object->name);
+    const auto* collider = c.object->GetComponent<engine::Collider>();
+    EXPECT_NEAR(Vector3::Distance(Physics::ClosestPoint(c.point, *collider), c.expected), 0, 1e-4f);
+  }
+
+  const engine::Bounds b = turned->GetComponent<BoxCollider>()->Bounds();
+  EXPECT_NEAR(b.extents.x, std::sqrt(2.0f), 1e-4f);
+  EXPECT_NEAR(b.extents.y, 1, 1e-4f);
+  EXPECT_NEAR(b.center.z, -10, 1e-4f);
+  const engine::Bounds p = pill->GetComponent<engine::Collider>()->Bounds();
+  EXPECT_NEAR(Vector3::Distance(p.Min(), {9.5f, -1, -0.5f}), 0, 1e-4f);
+}
+
+// ------------------------------------------------------------------ triggers
+
+// Contact journals are declared before the engine in every test: tearing
+// the engine down ends the remaining contacts, and those exits are written.
+struct TriggerScene {
+  std::vector<std::string>& journal;
+  GameObject* volume;
+  GameObject* mover;
+  ContactLog* volumeLog;
+
+  explicit TriggerScene(std::vector<std::string>& j) : journal(j) {
+    volume = MakeBox("Volume", {0, 0, 0}, {2, 2, 2}, 0, true);
+    volumeLog = volume->AddComponent<ContactLog>(&journal);
+    mover = GameObject::Create("Mover");
+    mover->GetTransform()->SetPosition({5, 0, 0});
+    mover->AddComponent<engine::SphereCollider>(0.5f);
+    mover->AddComponent<Rigidbody>()->SetIsKinematic(true);
+    mover->AddComponent<ContactLog>(&journal);
+  }
+  void Place(const Vector3& p) { mover->GetTransform()->SetPosition(p); }
+  std::vector<std::string> Take() { return std::exchange(journal, {}); }
+};
+
+TEST(PhysicsTriggers, EnterStayExitReachBothSides) {
+  std::vector<std::string> journal;
+  engine::Engine engine;
+  TriggerScene scene(journal);
+  Steps(engine, 2);
+  EXPECT_TRUE(scene.Take().empty());
+
+  scene.Place({0.5f, 0, 0});
+  // Events reach disabled components too.
+  scene.volumeLog->SetEnabled(false);
+  Steps(engine, 1);
+  EXPECT_EQ(scene.Take(), (std::vector<std::string>{"Volume.TriggerEnter(Mover)", "Mover.TriggerEnter(Volume)"}));
+  Steps(engine, 2);
+  EXPECT_EQ(scene.Take(), (std::vector<std::string>{"Volume.TriggerStay(Mover)", "Mover.TriggerStay(Volume)",
+                                                    "Volume.TriggerStay(Mover)", "Mover.TriggerStay(Volume)"}));
+  scene.Place({5, 0, 0});
+  Steps(engine, 1);
+  EXPECT_EQ(scene.Take(), (std::vector<std::string>{"Volume.TriggerExit(Mover)", "Mover.TriggerExit(Volume)"}));
+  Steps(engine, 2);
+  EXPECT_TRUE(scene.Take().empty());
+}
+
+TEST(PhysicsTriggers, DisableAndDestroyEndContactsAtOnce) {
+  std::vector<std::string> journal;
+  engine::Engine engine;
+  TriggerScene scene(journal);
+  scene.Place({0, 0, 0});
+  Steps(engine, 1);
+  ASSERT_EQ(Count(scene.Take(), "Volume.TriggerEnter(Mover)"), 1);
+
+  auto* sphere = scene.mover->GetComponent<engine::SphereCollider>();
+  sphere->SetEnabled(false);
+  EXPECT_EQ(scene.Take(), (std::vector<std::string>{"Volume.TriggerExit(Mover)", "Mover.TriggerExit(Volume)"}));
+  Steps(engine, 2);
+  EXPECT_TRUE(scene.Take().empty());
+
+  sphere->SetEnabled(true);
+  Steps(engine, 1);
+  EXPECT_EQ(Count(scene.Take(), "Mover.TriggerEnter(Volume)"), 1);
+
+  // Deactivating the object ends it too, and so does destroying it (when
+  // the deferred destroy runs at the end of the frame).
+  scene.mover->SetActive(false);
+  EXPECT_EQ(Count(scene.Take(), "Volume.TriggerExit(Mover)"), 1);
+  scene.mover->SetActive(true);
+  Steps(engine, 1);
+  EXPECT_EQ(Count(scene.Take(), "Volume.TriggerEnter(Mover)"), 1);
+
+  engine.Destroy(scene.mover);
+  EXPECT_TRUE(scene.Take().empty());
+  // The frame's step still sees it; the destroy after the step ends the contact.
+  Steps(engine, 1);
+  EXPECT_EQ(scene.Take(), (std::vector<std::string>{"Volume.TriggerStay(Mover)", "Mover.TriggerStay(Volume)",
+                                                    "Volume.TriggerExit(Mover)", "Mover.TriggerExit(Volume)"}));
+  Steps(engine, 2);
+  EXPECT_TRUE(scene.Take().empty());
+}
+
+TEST(PhysicsTriggers, NeedABodyOnOneSide) {
+  std::vector<std::string> journal;
+  engine::Engine engine;
+  MakeBox("Volume", {0, 0, 0}, {2, 2, 2}, 0, true)->AddComponent<ContactLog>(&journal);
+  GameObject* crate = MakeBox("Crate", {0.5f, 0, 0}, {1, 1, 1});
+  Steps(engine, 3);
+  EXPECT_TRUE(journal.empty());
+
+  // A kinematic body is enough.
+  crate->AddComponent<Rigidbody>()->SetIsKinematic(true);
+  Steps(engine, 1);
+  EXPECT_EQ(journal, (std::vector<std::string>{"Volume.TriggerEnter(Crate)"}));
+
+  // Taking the body away ends the contact at the next step.
+  journal.clear();
+  crate->GetComponent<Rigidbody>()->SetEnabled(false);
+  Steps(engine, 1);
+  EXPECT_EQ(journal, (std::vector<std::string>{"Volume.TriggerExit(Crate)"}));
+
+  // The collision matrix applies to triggers too.
+  journal.clear();
+  crate->GetComponent<Rigidbody>()->SetEnabled(true);
+  crate->SetLayer(9);
+  Physics::IgnoreLayerCollision(0, 9);
+  Steps(engine, 2);
+  EXPECT_TRUE(journal.empty());
+}
+
+// ------------------------------------------------------------------ rigid bodies
+
+TEST(PhysicsBodies, DroppedBoxesComeToRestOnTheFloorAndOnEachOther) {
+  std::vector<std::string> journal;
+  engine::Engine engine;
+  MakeFloor()->AddComponent<ContactLog>(&journal);
+  GameObject* lower = MakeBox("Lower", {0, 1.5f, 0}, {1, 1, 1});
+  lower->AddComponent<Rigidbody>();
+  lower->AddComponent<ContactLog>(&journal);
+  GameObject* upper = MakeBox("Upper", {0.1f, 3.0f, 0}, {1, 1, 1});
+  upper->AddComponent<Rigidbody>();
+
+  engine.RunFor(3.0f);
+  const Vector3 a = lower->GetTransform()->Position();
+  const Vector3 b = upper->GetTransform()->Position();
+  EXPECT_NEAR(a.y, 0.5f, 0.02f);
+  EXPECT_NEAR(b.y, 1.5f, 0.03f);
+  EXPECT_NEAR(a.x, 0, 0.02f);
+  EXPECT_NEAR(b.x, 0.1f, 0.03f);
+  EXPECT_LT(Quaternion::Angle(lower->GetTransform()->Rotation(), Quaternion::Identity()), 2.0f);
+  EXPECT_LT(upper->GetComponent<Rigidbody>()->Velocity().Magnitude(), 0.05f);
+  EXPECT_EQ(Count(journal, "Lower.CollisionEnter(Floor)"), 1);
+  EXPECT_EQ(Count(journal, "Floor.CollisionEnter(Lower)"), 1);
+  EXPECT_EQ(Count(journal, "Lower.CollisionEnter(Upper)"), 1);
+  EXPECT_EQ(Count(journal, "Lower.CollisionExit(Floor)"), 0);
+
+  // Lifting the lower box by hand: the upper one follows it down.
+  lower->GetTransform()->SetPosition({4, 0.5f, 0});
+  engine.RunFor(1.5f);
+  EXPECT_NEAR(upper->GetTransform()->Position().y, 0.5f, 0.03f);
+}
+
+TEST(PhysicsBodies, KinematicHoldsAndDynamicFallsAgain) {
+  engine::Engine engine;
+  MakeFloor();
+  GameObject* box = MakeBox("Box", {0, 3, 0}, {1, 1, 1});
+  auto* body = box->AddComponent<Rigidbody>();
+  engine.RunFor(0.3f);
+  ASSERT_GT(body->Velocity().Magnitude(), 1.0f);
+
+  body->SetIsKinematic(true);
+  const Vector3 held = box->GetTransform()->Position();
+  engine.RunFor(1.0f);
+  EXPECT_EQ(box->GetTransform()->Position(), held);
+  EXPECT_EQ(body->Velocity(), Vector3::Zero());
+
+  // A kinematic body follows its transform, and pushes nothing through the floor.
+  box->GetTransform()->SetPosition({1, 2, 0});
+  engine.RunFor(0.5f);
+  EXPECT_EQ(box->GetTransform()->Position(), Vector3(1, 2, 0));
+
+  body->SetIsKinematic(false);
+  body->SetVelocity(Vector3::Zero());
+  engine.RunFor(2.0f);
+  EXPECT_NEAR(box->GetTransform()->Position().y, 0.5f, 0.02f);
+}
+
+TEST(PhysicsBodies, IgnoredLayersPassAndTheFallStopsBelowTheWorld) {
+  engine::Engine engine;
+  engine::Log::Capture log;
+  MakeFloor()->SetLayer(4);
+  GameObject* box = MakeBox("Box", {0, 1.5f, 0}, {1, 1, 1}, 5);
+  box->AddComponent<Rigidbody>();
+  Physics::IgnoreLayerCollision(4, 5);
+  EXPECT_TRUE(Physics::GetIgnoreLayerCollision(5, 4));
+
+  engine.RunFor(6.0f);
+  const float y = box->GetTransform()->Position().y;
+  EXPECT_LT(y, -95.0f);
+  EXPECT_GT(y, -110.0f);
+  EXPECT_TRUE(log.Contains("no longer simulated"));
+  engine.RunFor(1.0f);
+  EXPECT_EQ(box->GetTransform()->Position().y, y);
+
+  // Put back by the game, it falls again, now onto the floor.
+  Physics::IgnoreLayerCollision(4, 5, false);
+  box->GetTransform()->SetPosition({0, 1.5f, 0});
+  engine.RunFor(2.0f);
+  EXPECT_NEAR(box->GetTransform()->Position().y, 0.5f, 0.02f);
+}
+
+TEST(PhysicsBodies, TemplateCopiesGetTheirOwnBodies) {
+  engine::Engine engine;
+  MakeFloor();
+  GameObject* model = MakeBox("Crate", {0, 2, 0}, {1, 1, 1});
+  model->AddComponent<Rigidbody>()->SetMass(3);
+  model->SetActive(false);
+
+  GameObject* a = engine::Instantiate(model, Vector3(-2, 2, 0), Quaternion::Identity());
+  GameObject* b = engine::Instantiate(model, Vector3(2, 4, 0), Quaternion::Identity());
+  a->SetActive(true);
+  b->SetActive(true);
+  auto& world = engine.GetSubsystem<engine::PhysicsWorld>();
+  EXPECT_EQ(world.BodyCount(), 2);
+  engine.RunFor(2.5f);
+  EXPECT_NEAR(a->GetTransform()->Position().y, 0.5f, 0.02f);
+  EXPECT_NEAR(b->GetTransform()->Position().y, 0.5f, 0.02f);
+  EXPECT_NEAR(b->GetTransform()->Position().x, 2, 0.02f);
+  EXPECT_EQ(model->GetTransform()->Position(), Vector3(0, 2, 0));
+  EXPECT_EQ(b->GetComponent<Rigidbody>()->Mass(), 3);
+
+  engine.Destroy(a);
+  engine.Frame(Step);
+  EXPECT_EQ(world.BodyCount(), 1);
+  EXPECT_EQ(world.ColliderCount(), 2);  // the floor and b
+}
+
+// ------------------------------------------------------------------ character body
+
+struct CharacterScene {
+  GameObject* player;
+  engine::CharacterBody* body;
+
+  explicit CharacterScene(const Vector3& start = {0, 1, 0}) {
+    MakeFloor();
+    player = GameObject::Create("Player");
+    player->GetTransform()->SetPosition(start);
+    body = player->AddComponent<engine::CharacterBody>();
+  }
+  Vector3 Position() const { return player->GetTransform()->Position(); }
+  // What the player's walking does each frame: walk, then sink if airborne.
+  void Walk(const Vector3& velocity, float dt) {
+    body->Move(velocity * dt);
+    if (!body->IsGrounded()) body->Move(Physics::Gravity() * dt);
+  }
+};
+
+TEST(PhysicsCharacter, SlidesAlongAWallStaysGroundedAndSinksPastTheEdge) {
+  engine::Engine engine;
+  CharacterScene scene;
+  MakeBox("Wall", {2, 1.5f, 0}, {1, 3, 10});  // face at x = 1.5
+  scene.body->Move({0, -0.05f, 0});
+  ASSERT_TRUE(scene.body->IsGrounded());
+  EXPECT_NEAR(scene.Position().y, 1.0f, 0.01f);
+
+  const float dt = 1.0f / 60;
+  const Vector3 diagonal = Vector3(1, 0, 1).Normalized() * 4.0f;
+  for (int i = 0; i < 60; ++i) {
+    scene.Walk(diagonal, dt);
+    ASSERT_TRUE(scene.body->IsGrounded()) << "frame " << i;
+  }
+  const Vector3 p = scene.Position();
+  EXPECT_LE(p.x, 1.0f + 1e-3f);  // radius 0.5 from the wall face
+  EXPECT_GT(p.x, 0.9f);
+  EXPECT_GT(p.z, 2.5f);  // kept sliding along it
+  EXPECT_NEAR(p.y, 1.0f, 0.01f);
+  EXPECT_TRUE(engine::Any(scene.body->LastCollisionFlags(), engine::CollisionFlags::Below));
+
+  // Off the end of the floor (z = 5): no ground, so the walk sinks.
+  bool leftGround = false;
+  for (int i = 0; i < 60; ++i) {
+    scene.Walk({0, 0, 4}, dt);
+    leftGround |= !scene.body->IsGrounded();
+  }
+  EXPECT_TRUE(leftGround);
+  EXPECT_FALSE(scene.body->IsGrounded());
+  EXPECT_LT(scene.Position().y, 0.0f);
+  EXPECT_GT(scene.Position().z, 5.5f);
+}
+
+TEST(PhysicsCharacter, ClimbsLowStepsOnly) {
+  struct Case {
+    float stepHeight;
+    bool climbs;
+  };
+  for (const Case c : {Case{0.2f, true}, Case{0.5f, false}}) {
+    SCOPED_TRACE(c.stepHeight);
+    engine::Engine engine;
+    CharacterScene scene;
+    MakeBox("Step", {0, c.stepHeight * 0.5f, 3}, {4, c.stepHeight, 2});  // near edge at z = 2
+    scene.body->Move({0, -0.05f, 0});
+    for (int i = 0; i < 90; ++i) scene.Walk({0, 0, 2}, 1.0f / 60);
+    const Vector3 p = scene.Position();
+    EXPECT_TRUE(scene.body->IsGrounded());
+    if (c.climbs) {
+      EXPECT_NEAR(p.y, 1.0f + c.stepHeight, 0.02f);
+      EXPECT_GT(p.z, 2.5f);
+    } else {
+      // Stopped at the step's face (z = 2 less the radius), give or take the skin.
+      EXPECT_NEAR(p.y, 1.0f, 0.02f);
+      EXPECT_GT(p.z, 1.49f);
+      EXPECT_LT(p.z, 1.5f + scene.body->SkinWidth());
+    }
+  }
+}
+
+TEST(PhysicsCharacter, DisabledBodyNeitherMovesNorBlocksAndTriggersSeeIt) {
+  std::vector<std::string> journal;
+  engine::Engine engine;
+  CharacterScene scene;
+  scene.player->AddComponent<ContactLog>(&journal);
+  MakeBox("CashierTrigger", {0, 1, 3}, {2, 2, 2}, 0, true);
+  scene.body->Move({0, -0.05f, 0});
+
+  // Trigger volumes do not block the body, and it counts as a body for them.
+  for (int i = 0; i < 30; ++i) scene.body->Move({0, 0, 0.1f});
+  EXPECT_NEAR(scene.Position().z, 3.0f, 1e-3f);
+  engine.Frame(Step);
+  EXPECT_EQ(journal, (std::vector<std::string>{"Player.TriggerEnter(CashierTrigger)"}));
+
+  journal.clear();
+  scene.body->SetEnabled(false);
+  EXPECT_EQ(journal, (std::vector<std::string>{"Player.TriggerExit(CashierTrigger)"}));
+  EXPECT_EQ(scene.body->Move({0, 0, 1}), engine::CollisionFlags::None);
+  EXPECT_NEAR(scene.Position().z, 3.0f, 1e-3f);
+  RaycastHit hit;
+  EXPECT_FALSE(Physics::Raycast({0, 1, 10}, {0, 0, -1}, hit, 20));
+
+  // Put back elsewhere by the game and switched on again: walks from there.
+  scene.player->GetTransform()->SetPosition({-2, 1, 0});
+  scene.body->SetEnabled(true);
+  scene.body->Move({0, -0.05f, 0});
+  EXPECT_TRUE(scene.body->IsGrounded());
+  scene.body->Move({0, 0, 0.5f});
+  EXPECT_NEAR(scene.Position().z, 0.5f, 1e-3f);
+  EXPECT_NEAR(scene.Position().x, -2.0f, 1e-3f);
+}
+
+TEST(PhysicsCharacter, PushedOutOfAnOverlap) {
+  engine::Engine engine;
+  CharacterScene scene;
+  scene.body->Move({0, -0.05f, 0});
+  // A crate put down where the player stands, overlapping it by 0.3.
+  MakeBox("Crate", {0.7f, 1, 0}, {1, 2, 1});
+  scene.body->Move(Vector3::Zero());
+  EXPECT_LT(scene.Position().x, 0.0f - 0.2f + 0.08f);  // out to within the skin
+  // And the crate then blocks walking into it.
+  for (int i = 0; i < 20; ++i) scene.body->Move({0.1f, 0, 0});
+  EXPECT_LT(scene.Position().x, -0.2f + 0.01f);
+}
+
+}  // namespace
