@@ -47,6 +47,14 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
         return std::nullopt;
       }
       o.seconds = *n;
+    } else if (a == "--catalog") {
+      auto v = value();
+      if (!v) return std::nullopt;
+      if (v->empty()) {
+        error = "--catalog needs a file";
+        return std::nullopt;
+      }
+      o.catalog = *v;
     } else if (a == "--screenshot") {
       auto v = value();
       if (!v) return std::nullopt;
@@ -70,6 +78,7 @@ std::string UsageText() {
          "  --data-dir DIR    where the saved shop lives (default $XDG_DATA_HOME/kesh-shop,\n"
          "                    else ~/.local/share/kesh-shop)\n"
          "  --fresh           start a new shop; the old save is kept beside it, renamed\n"
+         "  --catalog FILE    read the catalog from FILE instead of the shipped catalog.json\n"
          "  --screenshot FILE render one frame to a PNG file and exit (window build)\n"
          "  --version         print the version\n"
          "  --help            print this text\n";

@@ -15,6 +15,7 @@ struct Options {
   uint32_t seed = 1;
   float seconds = 60.0f;
   std::string screenshot;
+  std::string catalog;  // empty: the shipped catalog
 };
 
 // Parses argv; on a bad argument returns nothing and fills `error`.

@@ -7,12 +7,18 @@
 
 #include "app/DataDir.h"
 #include "app/Options.h"
+#include "app/WindowLoop.h"
+#include "content/Scenes.h"
+#include "content/ShopScene.h"
+#include "content/catalog/CatalogLoader.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/storage/Prefs.h"
 #include "engine/storage/SqliteStore.h"
 #include "engine/storage/StoreError.h"
+#include "game/frame/KeshBackend.h"
+#include "game/frame/KeshRef.h"
 
 namespace {
 
@@ -22,10 +28,33 @@ bool HasDisplay() {
   return (x && *x) || (wayland && *wayland);
 }
 
-int RunHeadless(const Options& options) {
+// Saved world records: one line per placed box or piece of furniture.
+size_t RecordCount() {
+  const std::string records = engine::Prefs::Get().GetString(KeshRef::ContainerGamePlay);
+  size_t lines = 0;
+  bool inLine = false;
+  for (char c : records) {
+    const bool separator = c == '\n' || c == '\r';
+    if (!separator && !inLine) ++lines;
+    inLine = !separator;
+  }
+  return lines;
+}
+
+// Starts the shop scene and plays it: in a window, for one screenshot, or
+// headless at a fixed frame time with a short report at the end.
+int Run(const Options& options, std::vector<engine::SceneEntry> buildOrder) {
+  const bool firstLaunch = engine::Prefs::Get().GetString(KeshBackend::ModeGameLauncher).empty();
   engine::Engine engine;
-  engine.SetBuildOrder({{"Shop", [](engine::Scene&) {}}});
-  engine.LoadSceneNow(0);
+  engine.SetBuildOrder(std::move(buildOrder));
+  engine.LoadSceneNow(content::ShopScene::Name);
+
+  // The shot shows the shop, not the loading picture that covers its first moments.
+  if (!options.screenshot.empty()) {
+    engine.RunFor(2.0f);
+    return TakeScreenshot(engine, options.screenshot);
+  }
+  if (!options.headless) return RunWindow(engine);
 
   constexpr float frameTime = 1.0f / 60.0f;
   const auto started = std::chrono::steady_clock::now();
@@ -33,6 +62,15 @@ int RunHeadless(const Options& options) {
   for (long i = 0; i < frames; ++i) engine.Frame(frameTime);
   const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
   std::printf("ran %ld frames (%.1f simulated seconds) in %.3f s of wall time\n", frames, options.seconds, wall);
+
+  auto& store = engine::Prefs::Get();
+  std::printf("%s: balance %.2f$, store level %.0f, %zu placed objects saved\n",
+              firstLaunch ? "new shop" : "shop restored", store.GetFloat(KeshRef::CashValue),
+              store.GetFloat(KeshRef::StoreLevel), RecordCount());
+  if (engine.HookErrors() > 0) {
+    std::fprintf(stderr, "kesh-shop: %d component errors during the run (see the log above)\n", engine.HookErrors());
+    return 1;
+  }
   return 0;
 }
 
@@ -56,13 +94,13 @@ int main(int argc, char** argv) {
   }
 
   try {
-    if (!options->headless) {
-      if (!HasDisplay())
-        std::puts("kesh-shop: no display found, running headless (see --help)");
-      else
-        std::puts("kesh-shop: the window build is not ready yet, running headless");
+    if (!options->headless && options->screenshot.empty() && !HasDisplay()) {
+      std::puts("kesh-shop: no display found, running headless (see --help)");
       options->headless = true;
     }
+
+    // The catalog is read first: a bad one stops the start before the saved shop is opened.
+    auto buildOrder = content::Scenes::BuildOrder(options->catalog);
 
     const std::filesystem::path dir = options->dataDir.empty() ? engine::SqliteStore::DefaultDataDir()
                                                                : std::filesystem::path(options->dataDir);
@@ -74,7 +112,10 @@ int main(int argc, char** argv) {
     engine::SqliteStore store(storeFile);
     engine::Prefs::Scope useStore(store);
     engine::Random::Seed(options->seed);
-    return RunHeadless(*options);
+    return Run(*options, std::move(buildOrder));
+  } catch (const content::CatalogError& e) {
+    std::fprintf(stderr, "kesh-shop: bad catalog: %s\n", e.what());
+    return 1;
   } catch (const engine::StoreError& e) {
     std::fprintf(stderr, "kesh-shop: %s\n  (the file is left as it is; --fresh starts a new shop beside it)\n",
                  e.what());

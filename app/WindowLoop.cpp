@@ -1,0 +1,41 @@
+#include "app/WindowLoop.h"
+
+#include <vector>
+
+#include "content/art/Icons.h"
+
+namespace {
+
+// The window's atlas paints the content's generated icons by name.
+bool PaintIcon(const std::string& name, int size, std::vector<uint8_t>& rgba) {
+  const content::IconStyle* style = content::Icons::Find(name);
+  if (!style) return false;
+  rgba = content::Icons::Rasterize(*style, size);
+  return true;
+}
+
+}  // namespace
+
+engine::platform::WindowOptions GameWindowOptions(bool frameStats) {
+  engine::platform::WindowOptions o;
+  o.window.title = "kesh-shop";
+  o.window.width = 1280;
+  o.window.height = 720;
+  o.reportFrameStats = frameStats;
+  o.sprites = PaintIcon;
+  // The first shown button of a key's list is pressed: interacting and
+  // picking up a box share E, as only one of them is offered at a time.
+  o.input.shortcuts = {
+      {'e', "BtnInteract"}, {'e', "PickUp"},     {'f', "FillShelfBtn"}, {'q', "RotateLeft"},
+      {'r', "RotateRight"}, {'g', "DropBtn"},    {' ', "PlaceBtn"},
+  };
+  return o;
+}
+
+int RunWindow(engine::Engine& engine, const engine::platform::WindowOptions& options) {
+  return engine::platform::RunWindow(engine, options);
+}
+
+int TakeScreenshot(engine::Engine& engine, const std::string& pngPath, int width, int height) {
+  return engine::platform::TakeScreenshot(engine, pngPath, width, height, PaintIcon);
+}

@@ -1,0 +1,153 @@
+// The real shop scene as it grows: starting a shop that has many saved
+// boxes and shelf units, and one frame of a shop full of boxes at rest.
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "content/Scenes.h"
+#include "content/ShopScene.h"
+#include "content/catalog/CatalogLoader.h"
+#include "content/shop/Room.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Find.h"
+#include "engine/core/Log.h"
+#include "engine/storage/MemoryStore.h"
+#include "engine/storage/Prefs.h"
+#include "game/frame/KeshBackend.h"
+#include "game/frame/KeshRef.h"
+#include "game/frame/WorldRecord.h"
+#include "game/player/KeshReference.h"
+#include "game/stock/KeshBox.h"
+#include "game/stock/ShelfSlotRecord.h"
+
+namespace {
+
+constexpr float FrameTime = 1.0f / 60.0f;
+
+std::shared_ptr<const content::CatalogData> Catalog() {
+  static auto catalog = std::make_shared<const content::CatalogData>(
+      content::CatalogLoader::LoadFile(content::CatalogLoader::DefaultPath()));
+  return catalog;
+}
+
+// Open floor, clear of the counter, the desk and the dumpster: the shop,
+// both expansion areas and the pavement.
+struct Area {
+  float x0, x1, z0, z1;
+};
+constexpr Area Floors[] = {{-3.4f, 6.6f, -5.5f, 5.5f},
+                           {7.5f, 11.6f, -5.6f, 5.6f},
+                           {-6.6f, 6.6f, 6.5f, 10.6f},
+                           {-15.5f, 3.4f, -10.6f, -6.6f},
+                           {6.6f, 15.5f, -10.6f, -6.6f}};
+constexpr float Spacing = 0.8f;
+
+int32_t Columns(const Area& a) { return static_cast<int32_t>((a.x1 - a.x0) / Spacing) + 1; }
+int32_t Rows(const Area& a) { return static_cast<int32_t>((a.z1 - a.z0) / Spacing) + 1; }
+
+// The i-th box spot: one box per spot over all the floor, then a layer up.
+engine::Vector3 Spot(int32_t i) {
+  int32_t perLayer = 0;
+  for (const Area& a : Floors) perLayer += Columns(a) * Rows(a);
+  const float y = content::Room::Ground + 0.2f + 0.4f * static_cast<float>(i / perLayer);
+  i %= perLayer;
+  for (const Area& a : Floors) {
+    const int32_t n = Columns(a) * Rows(a);
+    if (i < n)
+      return {a.x0 + Spacing * static_cast<float>(i % Columns(a)), y, a.z0 + Spacing * static_cast<float>(i / Columns(a))};
+    i -= n;
+  }
+  return {0, y, 0};
+}
+
+// A returning shop with `records` saved objects: one shelf unit (its first
+// level stocked and priced) per ten records, small boxes of goods for the rest.
+void FillStore(engine::KeyValueStore& store, int32_t records) {
+  store.SetString(KeshBackend::ModeGameLauncher, "done");
+  store.SetFloat(KeshRef::CashValue, 700);
+  store.SetFloat(KeshRef::StoreLevel, 1);
+  std::vector<std::string> lines;
+  const std::vector<std::string> goods{"薯片", "巧克力", "饼干", "矿泉水", "可乐", "苹果"};
+  const std::vector<std::string> icons{"icon_chips", "icon_chocolate", "icon_cookies", "icon_water", "icon_cola", "icon_apple"};
+  int32_t shelves = 0, boxes = 0;
+  for (int32_t i = 0; i < records; ++i) {
+    if (i % 10 == 0) {
+      // Shelf units stand in rows of their own, away from the boxes.
+      const engine::Vector3 at{20.0f + 3.0f * static_cast<float>(shelves % 30), content::Room::Ground,
+                               -10.0f + 2.0f * static_cast<float>(shelves / 30)};
+      const std::string line = WorldRecord::FormatLine("ShelfWood", "木货架", "icon_shelf_wood", 1, shelves, at, {});
+      for (int32_t slot = 1; slot <= 6; ++slot) {
+        const std::string slotName = "Slot_1_" + std::to_string(slot);
+        store.SetString(ShelfSlotRecord::Key(line, slotName, "ShelfWood"),
+                        ShelfSlotRecord::Compose({slotName, "icon_chips", "薯片", true, "3"}));
+      }
+      lines.push_back(line);
+      ++shelves;
+    } else {
+      const size_t kind = static_cast<size_t>(boxes) % goods.size();
+      const int32_t count = 1 + (boxes / static_cast<int32_t>(goods.size())) % 12;
+      lines.push_back(WorldRecord::FormatLine("Interactive Box", goods[kind], icons[kind], 0, count,
+                                              Spot(boxes), {}));
+      ++boxes;
+    }
+  }
+  store.SetString(KeshRef::ContainerGamePlay, WorldRecord::JoinLines(lines));
+}
+
+// From loading the scene until every restored box and shelf unit has
+// registered itself and the shelves have reloaded their goods.
+void BM_ShopStartup(benchmark::State& state) {
+  engine::Log::SetEnabled(false);
+  const int32_t records = static_cast<int32_t>(state.range(0));
+  for (auto _ : state) {
+    state.PauseTiming();
+    engine::MemoryStore store;
+    engine::Prefs::Scope scope(store);
+    FillStore(store, records);
+    auto engine = std::make_unique<engine::Engine>();
+    engine->SetBuildOrder(content::Scenes::BuildOrder(Catalog()));
+    state.ResumeTiming();
+
+    engine->LoadSceneNow(content::ShopScene::Name);
+    for (int i = 0; i < 18; ++i) engine->Frame(FrameTime);
+
+    state.PauseTiming();
+    if (engine::FindObjectsOfType<KeshBox>().size() + engine::FindObjectsOfType<KeshReference>().size() <
+        static_cast<size_t>(records))
+      state.SkipWithError("not every record was restored");
+    engine.reset();
+    state.ResumeTiming();
+  }
+  state.counters["per_record"] = benchmark::Counter(
+      static_cast<double>(records), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+  engine::Log::SetEnabled(true);
+}
+BENCHMARK(BM_ShopStartup)->Arg(100)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+// One frame of a shop with 500 boxes of goods lying side by side on the
+// floor and nobody touching them: what every frame costs a busy shop.
+void BM_FrameWithIdleBoxes(benchmark::State& state) {
+  engine::Log::SetEnabled(false);
+  const int32_t boxes = static_cast<int32_t>(state.range(0));
+  engine::MemoryStore store;
+  engine::Prefs::Scope scope(store);
+  store.SetString(KeshBackend::ModeGameLauncher, "done");
+  std::vector<std::string> lines;
+  for (int32_t i = 0; i < boxes; ++i)
+    lines.push_back(WorldRecord::FormatLine("Interactive Box", "薯片", "icon_chips", 0, 1 + i % 12,
+                                            Spot(i), {}));
+  store.SetString(KeshRef::ContainerGamePlay, WorldRecord::JoinLines(lines));
+
+  engine::Engine engine;
+  engine.SetBuildOrder(content::Scenes::BuildOrder(Catalog()));
+  engine.LoadSceneNow(content::ShopScene::Name);
+  engine.RunFor(5.0f, FrameTime);  // registered, fallen and settled
+  if (engine::FindObjectsOfType<KeshBox>().size() != static_cast<size_t>(boxes)) state.SkipWithError("boxes missing");
+  for (auto _ : state) engine.Frame(FrameTime);
+  engine::Log::SetEnabled(true);
+}
+BENCHMARK(BM_FrameWithIdleBoxes)->Arg(500)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

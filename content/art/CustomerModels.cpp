@@ -1,0 +1,109 @@
+#include "content/art/CustomerModels.h"
+
+#include <string>
+
+#include "content/builder/Palette.h"
+#include "engine/animation/Animator.h"
+#include "engine/navigation/NavMeshAgent.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/CapsuleCollider.h"
+#include "engine/render/MeshRenderer.h"
+
+namespace content {
+
+using engine::Color;
+using engine::MeshKind;
+using engine::Vector3;
+
+namespace {
+
+struct Look {
+  const char* name;
+  Color shirt;
+  Color trousers;
+  Color skin;
+  float height;
+};
+
+void Animate(const Node& customer) {
+  auto* animator = customer.Add<engine::Animator>();
+  animator->AddParameter("Speed", engine::Animator::ParameterType::Float);
+  animator->AddState("Locomotion", 1.0f, true);
+  animator->AddState("HighPick", 4.6f);
+  animator->AddState("MiddlePick", 4.4f);
+  animator->AddState("LowPick", 4.8f);
+  animator->AddState("HoldCard", 2.0f, true);
+  animator->AddState("HipWaitNoMirror", 2.0f);
+  for (const char* state : {"HighPick", "MiddlePick", "LowPick", "HipWaitNoMirror"})
+    animator->AddTransition({state, "Locomotion", {}, true, 1.0f, 0});
+  // Carrying the paper bag out is a pose on a layer of its own.
+  const int32_t carry = animator->AddLayer("Carry", 0);
+  animator->AddState("CarryBag", 1.0f, true, carry);
+}
+
+Node Customer(const Node& templates, const Look& look) {
+  Node c = templates.Child(look.name);
+  const float h = look.height;
+  c.Add<engine::CapsuleCollider>(0.3f, h, Vector3{0, h * 0.5f, 0});
+  auto* agent = c.Add<engine::NavMeshAgent>();
+  agent->radius = 0.3f;
+  agent->height = h;
+  agent->speed = 2.2f;
+  agent->angularSpeed = 360;
+  agent->stoppingDistance = 0.05f;
+  Animate(c);
+
+  c.Shape("Legs", MeshKind::Capsule, {0, h * 0.26f, 0}, {0.34f, h * 0.26f, 0.26f}, look.trousers);
+  c.Shape("Body", MeshKind::Capsule, {0, h * 0.62f, 0}, {0.46f, h * 0.2f, 0.3f}, look.shirt);
+  c.Shape("Head", MeshKind::Sphere, {0, h * 0.9f, 0}, {0.24f, 0.26f, 0.24f}, look.skin);
+  c.Shape("Arm_L", MeshKind::Capsule, {-0.28f, h * 0.6f, 0}, {0.1f, h * 0.17f, 0.1f}, look.shirt);
+  c.Shape("Arm_R", MeshKind::Capsule, {0.28f, h * 0.6f, 0}, {0.1f, h * 0.17f, 0.1f}, look.shirt);
+
+  // Props, all hidden until their moment.
+  // The crate is drawn by the basket itself: its children are the slots only.
+  Node basket = c.Child("Shopping Basket");
+  const Vector3 crate{0.36f, 0.18f, 0.26f};
+  basket.At({0.32f, h * 0.42f, 0.22f}).Scale(crate);
+  basket.Mesh(MeshKind::Cube, Palette::ButtonStop);
+  for (int32_t i = 0; i < CustomerModels::BasketSlots; ++i) {
+    const Vector3 at{-0.11f + 0.11f * static_cast<float>(i % 3), -0.05f, -0.06f + 0.12f * static_cast<float>(i / 3)};
+    Node slot = basket.Anchor("BasketSlot_" + std::to_string(i + 1), {at.x / crate.x, at.y / crate.y, at.z / crate.z});
+    slot.Scale({0.16f / crate.x, 0.16f / crate.y, 0.16f / crate.z});
+  }
+  basket.Active(false);
+
+  Node bag = c.Child("Paper bag");
+  bag.At({-0.32f, h * 0.4f, 0.1f});
+  bag.Mesh(MeshKind::Cube, Palette::Cardboard)->SetEnabled(false);
+  bag.Scale({0.28f, 0.34f, 0.18f});
+  bag.Active(false);
+
+  // The card and the cash the player aims at to take the payment.
+  Node card = c.Child("Bankcard");
+  card.At({0.2f, h * 0.62f, 0.38f});
+  card.Shape("Card", MeshKind::Cube, {0, 0, 0}, {0.09f, 0.055f, 0.005f}, Palette::Button);
+  card.Box({0.14f, 0.1f, 0.04f});
+  card.Active(false);
+  Node cash = c.Child("CashHandy");
+  cash.At({0.2f, h * 0.62f, 0.38f});
+  cash.Shape("Notes", MeshKind::Cube, {0, 0, 0}, {0.12f, 0.06f, 0.015f}, Color(0.45f, 0.7f, 0.45f, 1));
+  cash.Box({0.16f, 0.1f, 0.05f});
+  cash.Active(false);
+  return c;
+}
+
+}  // namespace
+
+std::vector<Node> CustomerModels::Build(const Node& templates) {
+  const Look looks[] = {
+      {"Customer_A", Color(0.85f, 0.3f, 0.3f, 1), Color(0.2f, 0.25f, 0.4f, 1), Color(0.96f, 0.8f, 0.66f, 1), 1.72f},
+      {"Customer_B", Color(0.25f, 0.55f, 0.8f, 1), Color(0.3f, 0.3f, 0.32f, 1), Color(0.87f, 0.67f, 0.5f, 1), 1.64f},
+      {"Customer_C", Color(0.95f, 0.75f, 0.25f, 1), Color(0.35f, 0.25f, 0.2f, 1), Color(0.7f, 0.5f, 0.36f, 1), 1.8f},
+  };
+  std::vector<Node> models;
+  Node folder = templates.Child("Customers");
+  for (const Look& look : looks) models.push_back(Customer(folder, look));
+  return models;
+}
+
+}  // namespace content

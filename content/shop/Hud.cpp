@@ -1,0 +1,208 @@
+#include "content/shop/Hud.h"
+
+#include "content/art/Icons.h"
+#include "content/builder/ListLayout.h"
+#include "content/builder/Palette.h"
+#include "content/builder/Ui.h"
+#include "content/shop/ShellPanels.h"
+#include "engine/core/Transform.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/InputField.h"
+#include "engine/ui/Slider.h"
+#include "engine/ui/Text.h"
+
+namespace content {
+
+using engine::TextAnchor;
+using engine::Vector2;
+
+namespace {
+
+engine::Button* Hidden(engine::Button* button) {
+  button->GetGameObject()->SetActive(false);
+  return button;
+}
+
+// A 3 × 4 keypad of digits, the decimal point and a clear key.
+void Keypad(const Node& parent, std::vector<Key>& keys, engine::Button*& clear, Vector2 keySize, float gap) {
+  const char* labels[12] = {"7", "8", "9", "4", "5", "6", "1", "2", "3", ".", "0", "C"};
+  for (int i = 0; i < 12; ++i) {
+    const int col = i % 3, row = i / 3;
+    const Vector2 pos{(static_cast<float>(col) - 1) * (keySize.x + gap), (1.5f - static_cast<float>(row)) * (keySize.y + gap)};
+    const std::string label = labels[i];
+    const bool isClear = label == "C";
+    auto* key = Ui::Button(parent, isClear ? "Key_Clear" : "Key_" + label, isClear ? "清除" : label,
+                           UiRect::Center(pos, keySize), isClear ? Palette::ButtonStop : Palette::ButtonQuiet, 44);
+    if (isClear)
+      clear = key;
+    else
+      keys.emplace_back(key, label);
+  }
+}
+
+void StatusBar(HudParts& hud) {
+  Node info = Ui::Panel(hud.canvas, "StoreInfo", UiRect::TopLeft({20, -20}, {440, 130}), Palette::Window);
+  hud.nameStore = Ui::Label(info, "NameStore", "", UiRect::TopLeft({20, -10}, {400, 48}), 36, TextAnchor::MiddleLeft);
+  hud.storeLevel =
+      Ui::Label(info, "StoreLevel", "", UiRect::TopLeft({20, -58}, {400, 36}), 28, TextAnchor::MiddleLeft, Palette::Gold);
+  Ui::Panel(info, "LevelTrack", UiRect::TopLeft({20, -100}, {400, 16}), Palette::Track);
+  Node fill = Ui::Panel(info, "LevelValueFill", UiRect::TopLeft({20, -100}, {400, 16}), Palette::ButtonGo);
+  hud.levelFill = fill->GetComponent<engine::Image>();
+  hud.levelFill->type = engine::Image::Type::Filled;
+  hud.levelFill->fillMethod = engine::Image::FillMethod::Horizontal;
+  hud.levelFill->SetFillAmount(0);
+
+  Node cash = Ui::Panel(hud.canvas, "Balance", UiRect::Top({0, -20}, {420, 80}), Palette::Window);
+  Ui::Picture(cash, "Coin", Icons::Make("ui_coin", {IconGlyph::Coin, {0, 0, 0, 0}, Palette::Gold, Palette::DarkWood}),
+              UiRect::Left({16, 0}, {60, 60}));
+  hud.cashValue = Ui::Label(cash, "CashValue", "", UiRect::Center({30, 0}, {320, 70}), 44, TextAnchor::MiddleCenter,
+                            Palette::Gold);
+
+  hud.settingBtn = Ui::Button(hud.canvas, "SettingBtn", "设置", UiRect::TopRight({-20, -20}, {150, 76}), Palette::ButtonQuiet);
+  hud.tutorialBtn = Ui::Button(hud.canvas, "TutorialBtn", "教程", UiRect::TopRight({-190, -20}, {150, 76}), Palette::ButtonQuiet);
+  hud.soundBtn = Ui::Button(hud.canvas, "SoundBtn", "音乐", UiRect::TopRight({-360, -20}, {150, 76}), Palette::ButtonQuiet);
+}
+
+void Notifications(HudParts& hud) {
+  Node list = Ui::Element(hud.canvas, "Notifications", UiRect::Top({0, -120}, {760, 0}));
+  auto* layout = list.Add<ListLayout>();
+  layout->cell = {760, 66};
+  layout->spacing = {0, 8};
+  layout->padding = 0;
+  Node banner = Ui::Panel(list, "Notification", UiRect::Top({0, 0}, {760, 66}), engine::Color(0.08f, 0.09f, 0.12f, 0.88f));
+  Ui::Label(banner, "Text", "", UiRect::Center({0, 0}, {730, 60}), 32, TextAnchor::MiddleCenter);
+  banner.Active(false);
+  hud.notificationTemplate = banner;
+}
+
+void Controls(HudParts& hud) {
+  hud.panelJoystick = Ui::Stretch(hud.canvas, "PanelJoystick");
+  Node stick = Ui::Panel(hud.panelJoystick, "MoveStick", UiRect::BottomLeft({70, 70}, {260, 260}), engine::Color(1, 1, 1, 0.12f));
+  Ui::Panel(stick, "Knob", UiRect::Center({0, 0}, {110, 110}), engine::Color(1, 1, 1, 0.3f));
+  Ui::Panel(hud.panelJoystick, "LookArea", UiRect::BottomRight({0, 0}, {960, 900}), engine::Color(1, 1, 1, 0));
+
+  hud.panelController = Ui::Stretch(hud.canvas, "PanelController");
+  const Node& c = hud.panelController;
+  const Vector2 big{230, 92}, small{170, 92};
+  hud.btnInteract = Hidden(Ui::Button(c, "BtnInteract", "互动", UiRect::BottomRight({-50, 270}, big), Palette::ButtonGo));
+  hud.btnInteract->interactable = false;
+  hud.pickUp = Hidden(Ui::Button(c, "PickUp", "拿起", UiRect::BottomRight({-50, 165}, big), Palette::Button));
+  hud.dropBtn = Hidden(Ui::Button(c, "DropBtn", "放下", UiRect::BottomRight({-50, 60}, big), Palette::Button));
+  hud.changePriceBtn = Hidden(Ui::Button(c, "ChangePriceBtn", "改价", UiRect::BottomRight({-300, 270}, big), Palette::Button));
+  hud.fillShelfBtn = Hidden(Ui::Button(c, "FillShelfBtn", "上架", UiRect::BottomRight({-300, 165}, big), Palette::ButtonGo));
+  hud.unpackItem = Hidden(Ui::Button(c, "UnpackItem", "拆箱", UiRect::BottomRight({-300, 60}, big), Palette::Button));
+  hud.placeBtn = Hidden(Ui::Button(c, "PlaceBtn", "放置", UiRect::BottomRight({-550, 165}, big), Palette::ButtonGo));
+  hud.moveBtn = Hidden(Ui::Button(c, "MoveBtn", "移动", UiRect::BottomRight({-550, 60}, big), Palette::Button));
+  hud.rotateLeft = Hidden(Ui::Button(c, "RotateLeft", "左转", UiRect::BottomRight({-800, 165}, small), Palette::ButtonQuiet));
+  hud.rotateRight = Hidden(Ui::Button(c, "RotateRight", "右转", UiRect::BottomRight({-800, 60}, small), Palette::ButtonQuiet));
+  hud.leaveCash = Hidden(Ui::Button(c, "LeaveCash", "离开收银台", UiRect::Bottom({0, 60}, {340, 92}), Palette::ButtonStop));
+  hud.activeEraser = Ui::Button(c, "ActiveEraser", "橡皮擦", UiRect::Left({20, 110}, {200, 84}), Palette::ButtonQuiet);
+  hud.emptyHand = Ui::Button(c, "EmptyHand", "空手", UiRect::Left({20, 10}, {200, 84}), Palette::ButtonQuiet);
+
+  // The prompt for an aimed box: its name (child 0) and its picture (child 1's child 0).
+  hud.dataPrompt = Ui::Button(c, "DataPrompt", "", UiRect::Bottom({0, 190}, {560, 110}), Palette::Window, 36);
+  Node frame = Ui::Element(Ui::Of(hud.dataPrompt), "IconFrame", UiRect::Left({14, 0}, {90, 90}));
+  Ui::Picture(frame, "Icon", {}, UiRect::Center({0, 0}, {90, 90}));
+  Hidden(hud.dataPrompt);
+
+  Ui::Panel(hud.canvas, "Crosshair", UiRect::Center({0, 0}, {10, 10}), engine::Color(1, 1, 1, 0.85f));
+  Node ring = Ui::Panel(hud.canvas, "AimRing", UiRect::Center({0, 0}, {64, 64}), engine::Color(0.3f, 0.95f, 0.45f, 0.35f));
+  ring.Active(false);
+  hud.outline.push_back(ring);
+
+  hud.panelGhost = Ui::Element(hud.canvas, "PanelGhost", UiRect::Bottom({0, 300}, {900, 70}));
+  Ui::Fill(hud.panelGhost, Palette::Window);
+  Ui::Label(hud.panelGhost, "Hint", "对准地面选好位置，旋转后放置", UiRect::Center({0, 0}, {880, 64}), 32);
+  hud.panelGhost.Active(false);
+}
+
+void PricePanel(HudParts& hud) {
+  // Found by the price code: the first input field and the first button
+  // inside, and the three named elements under child 0's child 1.
+  hud.panelPrices = Ui::FullPanel(hud.canvas, "PanelPrices", Palette::Shade);
+  Node card = Ui::Panel(hud.panelPrices, "Card", UiRect::Center({-230, 40}, {720, 640}), Palette::Window);
+  Ui::Label(card, "Title", "设定价格", UiRect::Top({0, -20}, {680, 70}), 48, TextAnchor::MiddleCenter, Palette::Gold);
+  Node info = Ui::Element(card, "Info", UiRect::Center({0, 40}, {680, 300}));
+  Ui::Picture(info, "Item Image", {}, UiRect::Left({20, 0}, {200, 200}));
+  Ui::Label(info, "Market Price", "", UiRect::Right({-20, 50}, {420, 60}), 36, TextAnchor::MiddleLeft);
+  Ui::Label(info, "Current Price", "", UiRect::Right({-20, -30}, {420, 60}), 36, TextAnchor::MiddleLeft, Palette::Gold);
+  Ui::Input(card, "PriceInput", UiRect::Bottom({0, 60}, {420, 90}), engine::InputField::ContentType::DecimalNumber,
+            "输入价格", 8, 48);
+  Hidden(Ui::Button(hud.panelPrices, "Confirm", "确定", UiRect::Center({-230, -350}, {320, 96}), Palette::ButtonGo, 40));
+  Node keypad = Ui::Panel(hud.panelPrices, "Keypad", UiRect::Center({420, 40}, {440, 600}), Palette::Window);
+  Keypad(keypad, hud.priceKeys, hud.priceClear, {120, 120}, 16);
+  hud.panelPrices.Active(false);
+
+  hud.carPrice = Ui::Panel(hud.canvas, "carPrice", UiRect::TopLeft({20, -170}, {440, 170}), Palette::PriceCard);
+  Ui::Label(hud.carPrice, "Text", "价格不能超过市场价格的1.7倍，也不能低于它的1/1.7", UiRect::Center({0, 0}, {410, 150}), 28,
+            TextAnchor::MiddleCenter, Palette::TextDark);
+  hud.carPrice.Active(false);
+}
+
+void Checkout(HudParts& hud) {
+  // The card terminal: child 0 the typing glow; child 1's child 1's child 0
+  // the panel with the arrow hint (0) and the amount field (2).
+  hud.bankInput = Ui::Element(hud.canvas, "BankInput", UiRect::Center({-260, -20}, {620, 760}));
+  Node glow = Ui::Panel(hud.bankInput, "PlayGlow", UiRect::Center({0, 0}, {640, 780}), engine::Color(0.3f, 0.95f, 0.45f, 0.25f));
+  glow.Active(false);
+  Node device = Ui::Element(hud.bankInput, "Device", UiRect::Center({0, 0}, {620, 760}));
+  Ui::Element(device, "Frame", UiRect::Center({0, 0}, {620, 760}));
+  Node display = Ui::Element(device, "Display", UiRect::Center({0, 0}, {620, 760}));
+  Node panel = Ui::Panel(display, "PanelContainer", UiRect::Center({0, 0}, {580, 720}), Palette::Window);
+  Node arrow = Ui::Panel(panel, "ArrowGlow", UiRect::Top({0, -150}, {80, 30}), Palette::Gold);
+  arrow.Active(false);
+  Ui::Label(panel, "Label", "请输入顾客应付的金额", UiRect::Top({0, -20}, {560, 60}), 32);
+  Ui::Input(panel, "Amount", UiRect::Top({0, -90}, {520, 90}), engine::InputField::ContentType::DecimalNumber, "0", 10, 48);
+  Node keys = Ui::Element(panel, "Keypad", UiRect::Bottom({0, 20}, {540, 500}));
+  Keypad(keys, hud.terminalKeys, hud.terminalClear, {150, 100}, 16);
+  panel.Active(false);
+
+  hud.carPrice2 = Ui::Panel(hud.canvas, "carPrice2", UiRect::Center({420, -20}, {440, 300}), Palette::PriceCard);
+  Ui::Label(hud.carPrice2, "Text", "输入与收据总额相同的金额", UiRect::Top({0, -20}, {410, 120}), 30, TextAnchor::MiddleCenter,
+            Palette::TextDark);
+  hud.checkValue = Hidden(Ui::Button(hud.carPrice2, "Conferm", "确认收款", UiRect::Bottom({0, 30}, {340, 96}), Palette::ButtonGo, 40));
+  hud.carPrice2.Active(false);
+}
+
+}  // namespace
+
+HudParts Hud::Build() {
+  HudParts hud;
+  hud.canvas = Ui::Canvas("Canvas");
+  StatusBar(hud);
+  Controls(hud);
+  Notifications(hud);
+  Checkout(hud);
+  PricePanel(hud);
+  // The computer screen's window; ComputerScreen fills it.
+  hud.panelComputer = Ui::FullPanel(hud.canvas, "PanelComputer", Palette::Shade);
+  hud.panelComputer.Active(false);
+  ShellPanels::Build(hud);
+
+  hud.loadImage = Ui::FullPanel(hud.canvas, "LoadingImage", engine::Color(0.07f, 0.08f, 0.1f, 1));
+  Ui::Label(hud.loadImage, "Title", "超市", UiRect::Center({0, 80}, {800, 160}), 120, TextAnchor::MiddleCenter, Palette::Gold);
+  Ui::Label(hud.loadImage, "Text", "加载中…", UiRect::Center({0, -80}, {600, 80}), 44);
+  return hud;
+}
+
+void Hud::BuildReceipt(HudParts& hud, const Node& parent) {
+  Node screen = Ui::WorldCanvas(parent, "ReceiptScreen", {400, 560}, 0.001f);
+  Ui::Fill(screen, Palette::CardLight);
+  Ui::Label(screen, "Title", "收据", UiRect::Top({0, -10}, {380, 50}), 34, TextAnchor::MiddleCenter, Palette::TextDark);
+  hud.receiptList = Ui::Element(screen, "ContainerItems", UiRect::Top({0, -70}, {380, 0}));
+  auto* layout = hud.receiptList.Add<ListLayout>();
+  layout->cell = {380, 40};
+  layout->spacing = {0, 4};
+  layout->padding = 0;
+  Node row = Ui::Element(hud.receiptList, "Row", UiRect::Top({0, 0}, {380, 40}));
+  Ui::Label(row, "Name", "", UiRect::Left({10, 0}, {250, 40}), 28, TextAnchor::MiddleLeft, Palette::TextDark);
+  Ui::Label(row, "Price", "", UiRect::Right({-10, 0}, {110, 40}), 28, TextAnchor::MiddleRight, Palette::TextDark);
+  row.Active(false);
+  hud.receiptTotal = Ui::Label(screen, "PriceTotal", "0$", UiRect::Bottom({0, 16}, {380, 60}), 44, TextAnchor::MiddleRight,
+                               Palette::TextDark);
+}
+
+void Hud::BringLoadingToFront(const HudParts& hud) { hud.loadImage.T()->SetAsLastSibling(); }
+
+}  // namespace content

@@ -1,0 +1,109 @@
+#include "engine/platform/SdlWindow.h"
+
+#include <cstdlib>
+#include <stdexcept>
+
+#include <SDL2/SDL.h>
+
+namespace engine::platform {
+
+namespace {
+
+bool HasDisplayVariable() {
+  const char* x = std::getenv("DISPLAY");
+  const char* wayland = std::getenv("WAYLAND_DISPLAY");
+  return (x && *x) || (wayland && *wayland);
+}
+
+}  // namespace
+
+SdlWindow::SdlWindow(const Settings& settings) {
+  std::string error;
+  // Without any display variable SDL would only fail slowly; go offscreen at once.
+  if ((HasDisplayVariable() || !settings.allowOffscreen || std::getenv("SDL_VIDEODRIVER")) && Open(settings, error))
+    return;
+  if (!settings.allowOffscreen) throw std::runtime_error("cannot open a window: " + error);
+  SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen", SDL_HINT_OVERRIDE);
+  forcedOffscreen_ = true;
+  std::string offscreenError;
+  if (!Open(settings, offscreenError)) {
+    SDL_ResetHint(SDL_HINT_VIDEODRIVER);
+    forcedOffscreen_ = false;
+    throw std::runtime_error("cannot open a window (" + (error.empty() ? std::string("no display") : error) +
+                             ") nor render offscreen (" + offscreenError + ")");
+  }
+}
+
+SdlWindow::~SdlWindow() {
+  Close();
+  if (forcedOffscreen_) SDL_ResetHint(SDL_HINT_VIDEODRIVER);
+}
+
+bool SdlWindow::Open(const Settings& settings, std::string& error) {
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    error = SDL_GetError();
+    return false;
+  }
+  driver_ = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+  offscreen_ = driver_ == "offscreen";
+  SDL_GL_ResetAttributes();
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);  // the 3D view has its own depth buffer
+  SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
+
+  Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
+  if (settings.resizable) flags |= SDL_WINDOW_RESIZABLE;
+  if (settings.hidden) flags |= SDL_WINDOW_HIDDEN;
+  if (settings.fullscreen && !settings.hidden) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+  window_ = SDL_CreateWindow(settings.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, settings.width,
+                             settings.height, flags);
+  if (!window_) {
+    error = SDL_GetError();
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return false;
+  }
+  previousWindow_ = SDL_GL_GetCurrentWindow();
+  previousContext_ = SDL_GL_GetCurrentContext();
+  context_ = SDL_GL_CreateContext(window_);
+  if (!context_) {
+    error = std::string("no OpenGL 3.3 context: ") + SDL_GetError();
+    SDL_DestroyWindow(window_);
+    window_ = nullptr;
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return false;
+  }
+  SDL_GL_MakeCurrent(window_, context_);
+  if (settings.vsync && SDL_GL_SetSwapInterval(-1) != 0) SDL_GL_SetSwapInterval(1);
+  if (!settings.vsync) SDL_GL_SetSwapInterval(0);
+  return true;
+}
+
+void SdlWindow::Close() {
+  if (context_) SDL_GL_DeleteContext(context_);
+  if (context_ && previousContext_) SDL_GL_MakeCurrent(previousWindow_, previousContext_);
+  if (window_) SDL_DestroyWindow(window_);
+  if (window_) {
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    // The last one out lets SDL release its global state (its D-Bus link).
+    if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0) SDL_Quit();
+  }
+  context_ = nullptr;
+  window_ = nullptr;
+}
+
+uint32_t SdlWindow::Id() const { return SDL_GetWindowID(window_); }
+
+void SdlWindow::Size(int& width, int& height) const { SDL_GetWindowSize(window_, &width, &height); }
+
+void SdlWindow::DrawableSize(int& width, int& height) const { SDL_GL_GetDrawableSize(window_, &width, &height); }
+
+bool SdlWindow::IsFullscreen() const { return (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0; }
+
+void SdlWindow::ToggleFullscreen() { SDL_SetWindowFullscreen(window_, IsFullscreen() ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP); }
+
+void SdlWindow::Swap() { SDL_GL_SwapWindow(window_); }
+
+}  // namespace engine::platform

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+struct SDL_Window;
+
+namespace engine::platform {
+
+// An SDL window with an OpenGL 3.3 core context made current.
+class SdlWindow {
+ public:
+  struct Settings {
+    std::string title = "kesh-shop";
+    int width = 1280;
+    int height = 720;
+    bool resizable = true;
+    bool fullscreen = false;
+    // Never shown (screenshots, tests).
+    bool hidden = false;
+    // When no display can be opened, render without one through SDL's
+    // offscreen driver (the picture can then only be read back).
+    bool allowOffscreen = false;
+    bool vsync = true;
+  };
+
+  // Throws with SDL's reason when no window or context can be had. The
+  // context that was current before is current again once this closes.
+  explicit SdlWindow(const Settings& settings);
+  ~SdlWindow();
+  SdlWindow(const SdlWindow&) = delete;
+  SdlWindow& operator=(const SdlWindow&) = delete;
+
+  SDL_Window* Handle() const { return window_; }
+  uint32_t Id() const;
+  // Size in window coordinates (mouse events) and in pixels (drawing).
+  void Size(int& width, int& height) const;
+  void DrawableSize(int& width, int& height) const;
+  void ToggleFullscreen();
+  bool IsFullscreen() const;
+  void Swap();
+  bool IsOffscreen() const { return offscreen_; }
+  const std::string& VideoDriver() const { return driver_; }
+
+ private:
+  bool Open(const Settings& settings, std::string& error);
+  void Close();
+
+  SDL_Window* window_ = nullptr;
+  void* context_ = nullptr;
+  // The context that was current before ours, made current again after.
+  SDL_Window* previousWindow_ = nullptr;
+  void* previousContext_ = nullptr;
+  bool offscreen_ = false;
+  bool forcedOffscreen_ = false;
+  std::string driver_;
+};
+
+}  // namespace engine::platform

@@ -1,0 +1,320 @@
+#include "engine/platform/WindowInput.h"
+
+#include <algorithm>
+#include <typeinfo>
+
+#include <SDL2/SDL.h>
+
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/input/Input.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/InputField.h"
+#include "engine/ui/ScrollRect.h"
+#include "engine/ui/Slider.h"
+
+namespace engine::platform {
+
+namespace {
+
+template <class T>
+T* FindEnabled(const GameObject& object) {
+  for (const auto& owned : object.Components()) {
+    const Component& c = *owned;
+    if (typeid(c) == typeid(T) && c.IsEnabled()) return static_cast<T*>(owned.get());
+  }
+  return nullptr;
+}
+
+// What a press on an object reaches: the nearest widget on it or above it
+// that handles presses, as an event bubbles up the interface tree.
+struct Handler {
+  Button* button = nullptr;
+  InputField* field = nullptr;
+  Slider* slider = nullptr;
+};
+
+Handler HandlerFor(const gl::UiNode* hit) {
+  Handler h;
+  if (!hit) return h;
+  for (GameObject* go = hit->object; go; go = go->ParentObject()) {
+    if ((h.button = FindEnabled<Button>(*go))) return h;
+    if ((h.field = FindEnabled<InputField>(*go))) return h;
+    if ((h.slider = FindEnabled<Slider>(*go))) return h;
+  }
+  return h;
+}
+
+ScrollRect* ScrollFor(const gl::UiNode* hit) {
+  if (!hit) return nullptr;
+  for (GameObject* go = hit->object; go; go = go->ParentObject())
+    if (ScrollRect* s = FindEnabled<ScrollRect>(*go)) return s;
+  return nullptr;
+}
+
+bool EngineKey(int scancode, Key& key) {
+  switch (scancode) {
+    case SDL_SCANCODE_W: key = Key::W; return true;
+    case SDL_SCANCODE_A: key = Key::A; return true;
+    case SDL_SCANCODE_S: key = Key::S; return true;
+    case SDL_SCANCODE_D: key = Key::D; return true;
+    case SDL_SCANCODE_Q: key = Key::Q; return true;
+    case SDL_SCANCODE_E: key = Key::E; return true;
+    case SDL_SCANCODE_F: key = Key::F; return true;
+    case SDL_SCANCODE_R: key = Key::R; return true;
+    case SDL_SCANCODE_UP: key = Key::Up; return true;
+    case SDL_SCANCODE_DOWN: key = Key::Down; return true;
+    case SDL_SCANCODE_LEFT: key = Key::Left; return true;
+    case SDL_SCANCODE_RIGHT: key = Key::Right; return true;
+    case SDL_SCANCODE_SPACE: key = Key::Space; return true;
+    case SDL_SCANCODE_LSHIFT: key = Key::LeftShift; return true;
+    case SDL_SCANCODE_ESCAPE: key = Key::Escape; return true;
+    case SDL_SCANCODE_RETURN:
+    case SDL_SCANCODE_KP_ENTER: key = Key::Enter; return true;
+    case SDL_SCANCODE_BACKSPACE: key = Key::Backspace; return true;
+    case SDL_SCANCODE_TAB: key = Key::Tab; return true;
+    default: return false;
+  }
+}
+
+}  // namespace
+
+WindowInput::WindowInput(Engine& engine, InputSettings settings) : engine_(engine), settings_(std::move(settings)) {}
+
+void WindowInput::SetWindowSize(int width, int height) {
+  width_ = std::max(width, 1);
+  height_ = std::max(height, 1);
+}
+
+const gl::UiLayout& WindowInput::LayOut() {
+  layout_.Build(engine_, static_cast<float>(width_), static_cast<float>(height_));
+  return layout_;
+}
+
+InputField* WindowInput::FocusedField() const {
+  InputField* f = focused_.Get();
+  return f && f->IsFocused() ? f : nullptr;
+}
+
+gl::UiPointer WindowInput::Pointer() const {
+  return {pointer_, pointerInside_ && !captured_, pressed_.Get()};
+}
+
+void WindowInput::SetPointerCaptured(bool captured) {
+  if (captured == captured_) return;
+  captured_ = captured;
+  if (!captured) capturedByButton_ = false;
+  SDL_SetRelativeMouseMode(captured ? SDL_TRUE : SDL_FALSE);
+  lookX_ = lookY_ = 0;
+  if (captured) {
+    pressed_.Reset();
+    dragging_.Reset();
+  }
+}
+
+void WindowInput::ReleaseAll() {
+  forward_ = back_ = left_ = right_ = false;
+  arrowForward_ = arrowBack_ = arrowLeft_ = arrowRight_ = false;
+  SetPointerCaptured(false);
+  pressed_.Reset();
+  dragging_.Reset();
+  lookX_ = lookY_ = 0;
+  for (int k = 0; k < static_cast<int>(Key::Count); ++k) Input::SetKey(static_cast<Key>(k), false);
+  Input::SetPointerPressed(false);
+}
+
+void WindowInput::EndEditing() {
+  if (InputField* f = focused_.Get(); f && f->IsFocused()) f->EndEdit();
+  focused_.Reset();
+  SDL_StopTextInput();
+}
+
+void WindowInput::SetMoveKey(int scancode, bool down) {
+  switch (scancode) {
+    case SDL_SCANCODE_W: forward_ = down; break;
+    case SDL_SCANCODE_S: back_ = down; break;
+    case SDL_SCANCODE_A: left_ = down; break;
+    case SDL_SCANCODE_D: right_ = down; break;
+    case SDL_SCANCODE_UP: arrowForward_ = down; break;
+    case SDL_SCANCODE_DOWN: arrowBack_ = down; break;
+    case SDL_SCANCODE_LEFT: arrowLeft_ = down; break;
+    case SDL_SCANCODE_RIGHT: arrowRight_ = down; break;
+    default: break;
+  }
+}
+
+void WindowInput::PointerMoved(const Vector2& pixel) {
+  pointer_ = pixel;
+  pointerInside_ = true;
+  Input::SetPointerPosition(gl::CanvasView::Fit({1920, 1080}, static_cast<float>(width_), static_cast<float>(height_))
+                                .ToCanvas(pixel));
+  if (dragging_) DragSlider(pixel);
+}
+
+void WindowInput::DragSlider(const Vector2& pixel) {
+  Slider* slider = dragging_.Get();
+  if (!slider || !slider->interactable) return;
+  const gl::UiNode* node = LayOut().NodeOf(*slider->GetGameObject());
+  if (!node) {
+    dragging_.Reset();  // hidden meanwhile
+    return;
+  }
+  const Vector2 p = layout_.ViewOf(*node).ToCanvas(pixel);
+  const Rect& r = node->rect;
+  float t = 0;
+  switch (slider->direction) {
+    case Slider::Direction::LeftToRight: t = (p.x - r.x) / std::max(r.width, 1e-4f); break;
+    case Slider::Direction::RightToLeft: t = 1 - (p.x - r.x) / std::max(r.width, 1e-4f); break;
+    case Slider::Direction::BottomToTop: t = (p.y - r.y) / std::max(r.height, 1e-4f); break;
+    case Slider::Direction::TopToBottom: t = 1 - (p.y - r.y) / std::max(r.height, 1e-4f); break;
+  }
+  slider->SetNormalizedValue(std::clamp(t, 0.0f, 1.0f));
+}
+
+void WindowInput::PointerDown(const Vector2& pixel) {
+  PointerMoved(pixel);
+  Input::SetPointerPressed(true);
+  const Handler h = HandlerFor(LayOut().HitTest(pixel));
+  if (FocusedField() && h.field != FocusedField()) EndEditing();
+  if (h.button) {
+    pressed_ = h.button;
+  } else if (h.field) {
+    if (h.field != FocusedField() && h.field->Focus()) {
+      focused_ = h.field;
+      SDL_StartTextInput();
+    }
+  } else if (h.slider && h.slider->interactable) {
+    dragging_ = h.slider;
+    DragSlider(pixel);
+  }
+}
+
+void WindowInput::PointerUp(const Vector2& pixel) {
+  PointerMoved(pixel);
+  Input::SetPointerPressed(false);
+  dragging_.Reset();
+  Button* pressed = pressed_.Get();
+  pressed_.Reset();
+  // A click is a press and a release on the same button.
+  if (pressed && HandlerFor(LayOut().HitTest(pixel)).button == pressed) pressed->Click();
+}
+
+void WindowInput::Wheel(float steps) {
+  Input::AddWheelDelta(steps);
+  if (captured_ || !pointerInside_) return;
+  if (ScrollRect* scroll = ScrollFor(LayOut().HitTest(pointer_))) scroll->Scroll(steps);
+}
+
+bool WindowInput::ClickButtonNamed(const std::string& objectName) {
+  const gl::UiLayout& layout = LayOut();
+  for (const gl::UiNode& node : layout.Nodes()) {
+    if (!node.button || node.object->name != objectName) continue;
+    // Only a button the mouse could reach: one not covered by a panel.
+    const gl::CanvasView& view = layout.ViewOf(node);
+    const Rect visible = node.clipped ? Rect::MinMax(Vector2::Max(node.rect.Min(), node.clip.Min()),
+                                                     Vector2::Min(node.rect.Max(), node.clip.Max()))
+                                      : node.rect;
+    if (visible.width < 0 || visible.height < 0) continue;
+    const Vector2 centre = view.ToPixels(visible.Center());
+    if (HandlerFor(layout.HitTest(centre)).button != node.button) continue;
+    node.button->Click();
+    return true;
+  }
+  return false;
+}
+
+bool WindowInput::RunShortcut(KeyCode key) {
+  for (const KeyBinding& b : settings_.shortcuts)
+    if (b.key == key && ClickButtonNamed(b.buttonObjectName)) return true;
+  return false;
+}
+
+bool WindowInput::HandleEvent(const SDL_Event& e) {
+  switch (e.type) {
+    case SDL_MOUSEMOTION:
+      if (captured_) {
+        lookX_ += static_cast<float>(e.motion.xrel);
+        lookY_ += static_cast<float>(e.motion.yrel);
+      } else {
+        PointerMoved({static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)});
+      }
+      return true;
+    case SDL_MOUSEBUTTONDOWN:
+      if (e.button.button == SDL_BUTTON_RIGHT) {
+        if (!captured_) {
+          SetPointerCaptured(true);
+          capturedByButton_ = true;
+        }
+      } else if (e.button.button == SDL_BUTTON_LEFT && !captured_) {
+        PointerDown({static_cast<float>(e.button.x), static_cast<float>(e.button.y)});
+      }
+      return true;
+    case SDL_MOUSEBUTTONUP:
+      if (e.button.button == SDL_BUTTON_RIGHT) {
+        if (capturedByButton_) SetPointerCaptured(false);
+      } else if (e.button.button == SDL_BUTTON_LEFT && !captured_) {
+        PointerUp({static_cast<float>(e.button.x), static_cast<float>(e.button.y)});
+      }
+      return true;
+    case SDL_MOUSEWHEEL: {
+      float steps = e.wheel.preciseY != 0 ? e.wheel.preciseY : static_cast<float>(e.wheel.y);
+      if (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) steps = -steps;
+      Wheel(steps);
+      return true;
+    }
+    case SDL_TEXTINPUT:
+      if (InputField* f = FocusedField()) {
+        f->Type(e.text.text);
+        return true;
+      }
+      return false;
+    case SDL_KEYDOWN: {
+      const int sc = e.key.keysym.scancode;
+      if (InputField* f = FocusedField()) {
+        // The field has the keyboard: no walking or shortcuts while typing.
+        if (sc == SDL_SCANCODE_BACKSPACE) {
+          f->Backspace();
+        } else if (sc == SDL_SCANCODE_RETURN || sc == SDL_SCANCODE_KP_ENTER || sc == SDL_SCANCODE_ESCAPE) {
+          EndEditing();
+        }
+        return true;
+      }
+      Key key;
+      if (EngineKey(sc, key)) Input::SetKey(key, true);
+      SetMoveKey(sc, true);
+      if (e.key.repeat) return true;
+      if (sc == SDL_SCANCODE_TAB) {
+        SetPointerCaptured(!captured_);
+        return true;
+      }
+      if (RunShortcut(e.key.keysym.sym)) return true;
+      return sc != SDL_SCANCODE_ESCAPE && sc != SDL_SCANCODE_RETURN && sc != SDL_SCANCODE_F11;
+    }
+    case SDL_KEYUP: {
+      const int sc = e.key.keysym.scancode;
+      Key key;
+      if (EngineKey(sc, key)) Input::SetKey(key, false);
+      SetMoveKey(sc, false);
+      return true;
+    }
+    default:
+      return false;
+  }
+}
+
+void WindowInput::BeginFrame() {
+  if (focused_ && !FocusedField()) EndEditing();  // the field was hidden or switched off
+  const auto axis = [](bool plus, bool minus) { return (plus ? 1.0f : 0.0f) - (minus ? 1.0f : 0.0f); };
+  Input::SetAxis("Horizontal", std::clamp(axis(right_, left_) + axis(arrowRight_, arrowLeft_), -1.0f, 1.0f));
+  Input::SetAxis("Vertical", std::clamp(axis(forward_, back_) + axis(arrowForward_, arrowBack_), -1.0f, 1.0f));
+  const float s = settings_.mouseLookScale;
+  Input::SetAxis("RotationX", lookX_ * s);
+  // Moving the mouse away from the player (up the screen) looks up.
+  Input::SetAxis("RotationY", (settings_.invertLookY ? lookY_ : -lookY_) * s);
+  lookX_ = lookY_ = 0;
+}
+
+void WindowInput::EndFrame() { Input::ResetFrame(); }
+
+}  // namespace engine::platform

@@ -1,0 +1,255 @@
+#include "engine/render/gl/FrameRenderer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <stdexcept>
+#include <typeinfo>
+
+#include <imgui.h>
+#include <imgui_impl_opengl3.h>
+
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Transform.h"
+#include "engine/render/Camera.h"
+#include "engine/render/RenderSettings.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/InputField.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+
+namespace engine::gl {
+
+namespace {
+
+// Texts of our own overlay, baked from the start.
+constexpr const char* PausedTitle = "已暂停";
+constexpr const char* PausedHint = "回到窗口继续游戏";
+constexpr const char* QuitQuestion = "退出游戏？";
+constexpr const char* QuitYes = "退出";
+constexpr const char* QuitNo = "继续游戏";
+constexpr const char* QuitHint = "Enter 退出 · Esc 继续";
+
+// Frames between scans of every text in the scenes, hidden ones included,
+// so glyphs are baked before a panel first opens.
+constexpr uint64_t PrewarmInterval = 30;
+
+double Ms(std::chrono::steady_clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+
+ImU32 Rgba(float r, float g, float b, float a) { return ImGui::ColorConvertFloat4ToU32(ImVec4(r, g, b, a)); }
+
+}  // namespace
+
+QuitDialogLayout QuitDialogLayout::In(float width, float height) {
+  const float s = std::min(width / 1920.0f, height / 1080.0f);
+  const float w = 620 * s, h = 300 * s;
+  QuitDialogLayout d;
+  d.panel = {(width - w) * 0.5f, (height - h) * 0.5f, w, h};
+  const float bw = 220 * s, bh = 76 * s, gap = 40 * s;
+  const float by = d.panel.y + h - bh - 40 * s;
+  d.quit = {width * 0.5f - gap * 0.5f - bw, by, bw, bh};
+  d.stay = {width * 0.5f + gap * 0.5f, by, bw, bh};
+  return d;
+}
+
+FrameRenderer::FrameRenderer(std::optional<CjkFont> font, bool searchFont) {
+  if (!glGetString(GL_VERSION)) throw std::runtime_error("drawing needs a current OpenGL context");
+  if (!font && searchFont) {
+    font = CjkFont::Find();
+    if (!font) Log::Error(CjkFont::MissingMessage());
+  }
+  ImGuiContext* previous = ImGui::GetCurrentContext();
+  imgui_ = ImGui::CreateContext();
+  ImGui::SetCurrentContext(imgui_);
+  ImGuiIO& io = ImGui::GetIO();
+  io.IniFilename = nullptr;
+  io.LogFilename = nullptr;
+  if (!ImGui_ImplOpenGL3_Init("#version 330 core")) {
+    ImGui::DestroyContext(imgui_);
+    ImGui::SetCurrentContext(previous);
+    throw std::runtime_error("the interface renderer cannot start on this OpenGL context");
+  }
+  ImGui_ImplOpenGL3_CreateDeviceObjects();
+  fonts_ = std::make_unique<UiFonts>(std::move(font));
+  for (const char* text : {PausedTitle, PausedHint, QuitQuestion, QuitYes, QuitNo, QuitHint}) fonts_->Require(text);
+  scene_ = std::make_unique<SceneDrawer>();
+  atlas_ = std::make_unique<SpriteAtlas>();
+  painter_ = std::make_unique<UiPainter>(*fonts_, atlas_.get());
+  worldUi_ = std::make_unique<WorldUiDrawer>();
+  started_ = last_ = std::chrono::steady_clock::now();
+}
+
+FrameRenderer::~FrameRenderer() {
+  ImGui::SetCurrentContext(imgui_);
+  worldLists_.clear();
+  worldUi_.reset();
+  painter_.reset();
+  atlas_.reset();
+  scene_.reset();
+  ImGui_ImplOpenGL3_Shutdown();
+  fonts_.reset();
+  ImGui::DestroyContext(imgui_);
+}
+
+void FrameRenderer::PrewarmGlyphs(Engine& engine) {
+  engine.ForEachObject([&](GameObject* go) {
+    for (const auto& owned : go->Components()) {
+      const Component* c = owned.get();
+      if (typeid(*c) == typeid(Text)) {
+        fonts_->Require(static_cast<const Text*>(c)->text);
+      } else if (typeid(*c) == typeid(InputField)) {
+        fonts_->Require(static_cast<const InputField*>(c)->GetText());
+      }
+    }
+  });
+}
+
+void FrameRenderer::Render(Engine& engine, GLuint framebuffer, int width, int height, const UiPointer& pointer,
+                           const FrameOverlay& overlay) {
+  using Clock = std::chrono::steady_clock;
+  const auto t0 = Clock::now();
+  ImGui::SetCurrentContext(imgui_);
+  width = std::max(width, 1);
+  height = std::max(height, 1);
+
+  if (frames_++ % PrewarmInterval == 0) PrewarmGlyphs(engine);
+  layout_.Build(engine, static_cast<float>(width), static_cast<float>(height));
+  worldLayout_.BuildWorld(engine);
+  painter_->RequireGlyphs(layout_);
+  painter_->RequireGlyphs(worldLayout_);
+  if (fonts_->NeedsRebuild()) fonts_->Rebuild();
+
+  // ImGui's frame starts before the 3D view: the labels in the scene are
+  // painted with it and drawn among the meshes.
+  ImGuiIO& io = ImGui::GetIO();
+  io.DisplaySize = ImVec2(static_cast<float>(width), static_cast<float>(height));
+  io.DisplayFramebufferScale = ImVec2(1, 1);
+  const auto now = Clock::now();
+  io.DeltaTime = std::max(1e-4f, std::chrono::duration<float>(now - last_).count());
+  last_ = now;
+  const double seconds = std::chrono::duration<double>(now - started_).count();
+  ImGui_ImplOpenGL3_NewFrame();
+  ImGui::NewFrame();
+  Camera* camera = Camera::Main();
+  PrepareWorldCanvases(seconds, camera, height);
+  const auto t1 = Clock::now();
+
+  // The 3D view at the render scale, then stretched onto the target.
+  const float scale = RenderSettings::RenderScale();
+  const int sceneW = std::max(1, static_cast<int>(std::lround(static_cast<float>(width) * scale)));
+  const int sceneH = std::max(1, static_cast<int>(std::lround(static_cast<float>(height) * scale)));
+  sceneTarget_.Resize(sceneW, sceneH);
+  sceneTarget_.Bind();
+  if (camera) camera->aspect = static_cast<float>(width) / static_cast<float>(height);
+  scene_->Draw(engine, camera, sceneW, sceneH, [&](const Mat4& viewProj) { worldUi_->Draw(viewProj); });
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, sceneTarget_.Framebuffer());
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, framebuffer);
+  glBlitFramebuffer(0, 0, sceneW, sceneH, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+  glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+  glViewport(0, 0, width, height);
+  const auto t2 = Clock::now();
+
+  ImDrawList& list = *ImGui::GetBackgroundDrawList();
+  painter_->Paint(list, layout_, pointer, seconds);
+  DrawOverlay(list, width, height, overlay);
+  ImGui::Render();
+  ImDrawData* data = ImGui::GetDrawData();
+  ImGui_ImplOpenGL3_RenderDrawData(data);
+  const auto t3 = Clock::now();
+
+  stats_.scene = scene_->Stats();
+  stats_.sceneWidth = sceneW;
+  stats_.sceneHeight = sceneH;
+  stats_.uiDrawCalls = 0;
+  for (int i = 0; i < data->CmdListsCount; ++i) stats_.uiDrawCalls += data->CmdLists[i]->CmdBuffer.Size;
+  stats_.uiVertices = data->TotalVtxCount;
+  stats_.worldUiDrawCalls = worldUi_->DrawCalls();
+  stats_.worldCanvases = static_cast<int>(worldLayout_.Canvases().size());
+  stats_.drawCalls = stats_.scene.drawCalls + stats_.worldUiDrawCalls + 1 + stats_.uiDrawCalls;
+  stats_.layoutMs = Ms(t1 - t0);
+  stats_.sceneMs = Ms(t2 - t1);
+  stats_.uiMs = Ms(t3 - t2);
+  stats_.totalMs = Ms(t3 - t0);
+  stats_.glyphRebuilds = fonts_->RebuildCount();
+}
+
+void FrameRenderer::PrepareWorldCanvases(double seconds, const Camera* camera, int height) {
+  worldUi_->Clear();
+  if (!camera) return;
+  const Transform& eye = *camera->GetTransform();
+  const Vector3 eyePosition = eye.Position(), eyeForward = eye.Forward();
+  const float pixelsAtOne =
+      static_cast<float>(height) * 0.5f / std::tan(camera->fieldOfView * 0.5f * 3.14159265f / 180.0f);
+  const ImTextureID fontTexture = ImGui::GetIO().Fonts->TexID;
+  const auto& canvases = worldLayout_.Canvases();
+  while (worldLists_.size() < canvases.size())
+    worldLists_.push_back(std::make_unique<ImDrawList>(ImGui::GetDrawListSharedData()));
+  for (size_t i = 0; i < canvases.size(); ++i) {
+    ImDrawList& list = *worldLists_[i];
+    list._ResetForNewFrame();
+    list.PushTextureID(fontTexture);
+    list.PushClipRect(ImVec2(-1e6f, -1e6f), ImVec2(1e6f, 1e6f));
+    // List points are canvas units with y down; the canvas's object places
+    // its rectangle (pivot at the object's origin) in the scene.
+    const GameObject& object = *canvases[i].canvas->GetGameObject();
+    const Mat4 world = WorldUiDrawer::WorldOf(*object.GetTransform());
+    const float depth = Vector3::Dot(world.Translation() - eyePosition, eyeForward);
+    const float unit = world.Column(0).Magnitude();
+    const RectTransform::Placement root = RectTransform::PlacementOf(object);
+    // Labels wholly behind the camera or too small to read are not painted.
+    const float reach = unit * std::max(root.size.x, root.size.y);
+    if (depth + reach < camera->nearClipPlane) continue;
+    if (depth > 0 && reach * pixelsAtOne / depth < 2) continue;
+    painter_->Paint(list, worldLayout_, {}, seconds, i, unit * pixelsAtOne / std::max(depth, camera->nearClipPlane));
+    Mat4 flip;
+    flip.At(1, 1) = -1;
+    flip.At(0, 3) = -root.pivot.x * root.size.x;
+    flip.At(1, 3) = root.size.y - root.pivot.y * root.size.y;
+    worldUi_->Add(list, world * flip);
+  }
+}
+
+void FrameRenderer::DrawOverlay(ImDrawList& list, int width, int height, const FrameOverlay& overlay) {
+  const float w = static_cast<float>(width), h = static_cast<float>(height);
+  const float s = std::min(w / 1920.0f, h / 1080.0f);
+  const ImVec2 c(w * 0.5f, h * 0.5f);
+  // A panel over the middle of the screen hides the crosshair.
+  const UiNode* middle = layout_.HitTest({w * 0.5f, h * 0.5f});
+  const bool covered = middle && middle->image && middle->image->color.a >= 0.5f;
+  if (overlay.crosshair && !overlay.paused && !overlay.confirmQuit && !covered) {
+    const float arm = std::max(5.0f, 12 * s), gap = std::max(2.0f, 4 * s), thick = std::max(1.5f, 2.5f * s);
+    for (int pass = 0; pass < 2; ++pass) {
+      const ImU32 col = pass == 0 ? Rgba(0, 0, 0, 0.55f) : Rgba(1, 1, 1, 0.9f);
+      const float t = pass == 0 ? thick + 2 : thick;
+      list.AddLine(ImVec2(c.x - arm - gap, c.y), ImVec2(c.x - gap, c.y), col, t);
+      list.AddLine(ImVec2(c.x + gap, c.y), ImVec2(c.x + arm + gap, c.y), col, t);
+      list.AddLine(ImVec2(c.x, c.y - arm - gap), ImVec2(c.x, c.y - gap), col, t);
+      list.AddLine(ImVec2(c.x, c.y + gap), ImVec2(c.x, c.y + arm + gap), col, t);
+    }
+  }
+  if (overlay.paused || overlay.confirmQuit) list.AddRectFilled(ImVec2(0, 0), ImVec2(w, h), Rgba(0, 0, 0, 0.5f));
+  if (overlay.confirmQuit) {
+    const QuitDialogLayout d = QuitDialogLayout::In(w, h);
+    auto box = [&](const Rect& r, ImU32 fill) {
+      list.AddRectFilled(ImVec2(r.x, r.y), ImVec2(r.x + r.width, r.y + r.height), fill, 14 * s);
+    };
+    box(d.panel, Rgba(0.13f, 0.14f, 0.17f, 0.97f));
+    painter_->DrawText(list, QuitQuestion, 56 * s, {d.panel.x, d.panel.y + 36 * s, d.panel.width, 70 * s},
+                       TextAnchor::MiddleCenter, Color::White());
+    painter_->DrawText(list, QuitHint, 26 * s, {d.panel.x, d.panel.y + 112 * s, d.panel.width, 34 * s},
+                       TextAnchor::MiddleCenter, {0.75f, 0.75f, 0.78f, 1});
+    box(d.quit, Rgba(0.78f, 0.25f, 0.22f, 1));
+    box(d.stay, Rgba(0.25f, 0.55f, 0.85f, 1));
+    painter_->DrawText(list, QuitYes, 36 * s, d.quit, TextAnchor::MiddleCenter, Color::White());
+    painter_->DrawText(list, QuitNo, 36 * s, d.stay, TextAnchor::MiddleCenter, Color::White());
+  } else if (overlay.paused) {
+    painter_->DrawText(list, PausedTitle, 80 * s, {0, h * 0.5f - 100 * s, w, 100 * s}, TextAnchor::MiddleCenter,
+                       Color::White());
+    painter_->DrawText(list, PausedHint, 34 * s, {0, h * 0.5f + 10 * s, w, 50 * s}, TextAnchor::MiddleCenter,
+                       {0.85f, 0.85f, 0.85f, 1});
+  }
+}
+
+}  // namespace engine::gl

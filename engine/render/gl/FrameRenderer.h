@@ -1,0 +1,106 @@
+#pragma once
+
+#include <chrono>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/render/gl/CjkFont.h"
+#include "engine/render/gl/Gl.h"
+#include "engine/render/gl/RenderTarget.h"
+#include "engine/render/gl/SceneDrawer.h"
+#include "engine/render/gl/SpriteAtlas.h"
+#include "engine/render/gl/UiFonts.h"
+#include "engine/render/gl/UiLayout.h"
+#include "engine/render/gl/UiPainter.h"
+#include "engine/render/gl/WorldUiDrawer.h"
+
+struct ImGuiContext;
+struct ImDrawList;
+
+namespace engine {
+class Camera;
+class Engine;
+}  // namespace engine
+
+namespace engine::gl {
+
+// What the window draws over the game.
+struct FrameOverlay {
+  bool crosshair = true;
+  bool paused = false;
+  bool confirmQuit = false;
+};
+
+// The quit question's panel and its two buttons, in window pixels (y down).
+struct QuitDialogLayout {
+  Rect panel, quit, stay;
+  static QuitDialogLayout In(float windowWidth, float windowHeight);
+};
+
+struct FrameStats {
+  SceneDrawStats scene;
+  int uiDrawCalls = 0;
+  int worldUiDrawCalls = 0;  // labels in the scene
+  int worldCanvases = 0;
+  int uiVertices = 0;
+  int drawCalls = 0;  // scene + labels + stretch to the window + interface
+  int sceneWidth = 0, sceneHeight = 0;  // pixels of the 3D view before stretching
+  // CPU time spent issuing the frame, milliseconds.
+  double layoutMs = 0, sceneMs = 0, uiMs = 0, totalMs = 0;
+  int glyphRebuilds = 0;  // atlas rebuilds so far
+};
+
+// Draws one frame of the running scenes: the 3D view into an offscreen
+// buffer at the render scale, stretched onto the target, then every shown
+// canvas and the overlay through ImGui's draw lists. Needs a current
+// OpenGL 3.3 context for its whole life; owns an ImGui context.
+class FrameRenderer {
+ public:
+  // An empty font: search for one (CjkFont::Find); a missing one is
+  // reported once on the log and the built-in font is used.
+  explicit FrameRenderer(std::optional<CjkFont> font = std::nullopt, bool searchFont = true);
+  ~FrameRenderer();
+  FrameRenderer(const FrameRenderer&) = delete;
+  FrameRenderer& operator=(const FrameRenderer&) = delete;
+
+  // Draws into `framebuffer` (0: the window) of the given size in pixels.
+  void Render(Engine& engine, GLuint framebuffer, int width, int height, const UiPointer& pointer = {},
+              const FrameOverlay& overlay = {});
+
+  const FrameStats& Stats() const { return stats_; }
+  // The interface as last drawn.
+  const UiLayout& Layout() const { return layout_; }
+  UiFonts& Fonts() { return *fonts_; }
+  SceneDrawer& Scene() { return *scene_; }
+  // Strings to bake before they are first shown (banners built in code).
+  void RequireText(const std::string& text) { fonts_->Require(text); }
+  // Where sprite pictures come from; sprites it does not know are drawn as
+  // generated icons.
+  void SetSpriteSource(SpriteSource source) { atlas_->SetSource(std::move(source)); }
+  SpriteAtlas& Sprites() { return *atlas_; }
+  // The labels in the scene as last drawn.
+  const UiLayout& WorldLayout() const { return worldLayout_; }
+
+ private:
+  void PrewarmGlyphs(Engine& engine);
+  void DrawOverlay(ImDrawList& list, int width, int height, const FrameOverlay& overlay);
+  void PrepareWorldCanvases(double seconds, const Camera* camera, int height);
+
+  ImGuiContext* imgui_ = nullptr;
+  std::unique_ptr<UiFonts> fonts_;
+  std::unique_ptr<SceneDrawer> scene_;
+  std::unique_ptr<SpriteAtlas> atlas_;
+  std::unique_ptr<UiPainter> painter_;
+  std::unique_ptr<WorldUiDrawer> worldUi_;
+  std::vector<std::unique_ptr<ImDrawList>> worldLists_;
+  RenderTarget sceneTarget_;
+  UiLayout layout_;
+  UiLayout worldLayout_;
+  FrameStats stats_;
+  uint64_t frames_ = 0;
+  std::chrono::steady_clock::time_point started_, last_;
+};
+
+}  // namespace engine::gl

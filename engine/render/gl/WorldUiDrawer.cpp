@@ -1,0 +1,128 @@
+#include "engine/render/gl/WorldUiDrawer.h"
+
+#include <cstddef>
+
+#include <imgui.h>
+
+#include "engine/core/Transform.h"
+
+namespace engine::gl {
+
+namespace {
+
+constexpr const char* VertexShader = R"(#version 330 core
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;
+uniform mat4 uViewProj;
+out vec2 vUv;
+out vec4 vColor;
+void main() {
+  vUv = aUv;
+  vColor = aColor;
+  gl_Position = uViewProj * vec4(aPosition, 1.0);
+}
+)";
+
+constexpr const char* FragmentShader = R"(#version 330 core
+in vec2 vUv;
+in vec4 vColor;
+uniform sampler2D uTexture;
+out vec4 fragColor;
+void main() { fragColor = vColor * texture(uTexture, vUv); }
+)";
+
+}  // namespace
+
+WorldUiDrawer::WorldUiDrawer() : program_(VertexShader, FragmentShader) {
+  uViewProj_ = program_.Uniform("uViewProj");
+  uTexture_ = program_.Uniform("uTexture");
+  glGenVertexArrays(1, &vao_);
+  glGenBuffers(1, &vbo_);
+  glGenBuffers(1, &ebo_);
+  glBindVertexArray(vao_);
+  glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ebo_);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, x)));
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, u)));
+  glEnableVertexAttribArray(2);
+  glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex),
+                        reinterpret_cast<void*>(offsetof(Vertex, color)));
+  glBindVertexArray(0);
+}
+
+WorldUiDrawer::~WorldUiDrawer() {
+  glDeleteVertexArrays(1, &vao_);
+  glDeleteBuffers(1, &vbo_);
+  glDeleteBuffers(1, &ebo_);
+}
+
+Mat4 WorldUiDrawer::WorldOf(const Transform& t) {
+  const Mat4 local = Mat4::TRS(t.LocalPosition(), t.LocalRotation(), t.LocalScale());
+  return t.Parent() ? WorldOf(*t.Parent()) * local : local;
+}
+
+void WorldUiDrawer::Clear() {
+  vertices_.clear();
+  indices_.clear();
+  runs_.clear();
+}
+
+void WorldUiDrawer::Add(const ImDrawList& list, const Mat4& toWorld) {
+  const uint32_t base = static_cast<uint32_t>(vertices_.size());
+  vertices_.reserve(vertices_.size() + static_cast<size_t>(list.VtxBuffer.Size));
+  for (const ImDrawVert& v : list.VtxBuffer) {
+    const Vector3 p = toWorld.TransformPoint({v.pos.x, v.pos.y, 0});
+    vertices_.push_back({p.x, p.y, p.z, v.uv.x, v.uv.y, v.col});
+  }
+  for (const ImDrawCmd& cmd : list.CmdBuffer) {
+    if (cmd.UserCallback || cmd.ElemCount == 0) continue;
+    const GLuint texture = static_cast<GLuint>(reinterpret_cast<intptr_t>(cmd.TextureId));
+    const uint32_t first = static_cast<uint32_t>(indices_.size());
+    for (unsigned i = 0; i < cmd.ElemCount; ++i)
+      indices_.push_back(base + cmd.VtxOffset + list.IdxBuffer[static_cast<int>(cmd.IdxOffset + i)]);
+    if (!runs_.empty() && runs_.back().texture == texture && runs_.back().first + runs_.back().count == first)
+      runs_.back().count += cmd.ElemCount;
+    else
+      runs_.push_back({texture, first, cmd.ElemCount});
+  }
+}
+
+void WorldUiDrawer::Draw(const Mat4& viewProj) {
+  drawCalls_ = 0;
+  if (indices_.empty()) return;
+  program_.Use();
+  glUniformMatrix4fv(uViewProj_, 1, GL_FALSE, viewProj.Data());
+  glUniform1i(uTexture_, 0);
+  glActiveTexture(GL_TEXTURE0);
+  glBindVertexArray(vao_);
+  glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices_.size() * sizeof(Vertex)), vertices_.data(),
+               GL_STREAM_DRAW);
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices_.size() * sizeof(uint32_t)),
+               indices_.data(), GL_STREAM_DRAW);
+  glDisable(GL_CULL_FACE);  // labels read from the front; from behind they still hide what is beyond
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
+  glDepthMask(GL_FALSE);
+  glEnable(GL_BLEND);
+  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  // Pulled a little towards the camera: labels lie on the surfaces they print on.
+  glEnable(GL_POLYGON_OFFSET_FILL);
+  glPolygonOffset(-1, -4);
+  for (const Run& run : runs_) {
+    glBindTexture(GL_TEXTURE_2D, run.texture);
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(run.count), GL_UNSIGNED_INT,
+                   reinterpret_cast<void*>(static_cast<uintptr_t>(run.first) * sizeof(uint32_t)));
+    ++drawCalls_;
+  }
+  glDisable(GL_POLYGON_OFFSET_FILL);
+  glDisable(GL_BLEND);
+  glDepthMask(GL_TRUE);
+  glBindVertexArray(0);
+  glBindTexture(GL_TEXTURE_2D, 0);
+}
+
+}  // namespace engine::gl

@@ -1,0 +1,196 @@
+// The world records of placed boxes and furniture, and their restoring.
+
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
+#include "engine/ui/Image.h"
+#include "game/checkout/ItemInfo.h"
+#include "game/customize/KeshMods.h"
+#include "game/frame/KeshBackend.h"
+#include "game/frame/KeshController.h"
+#include "game/frame/KeshRef.h"
+#include "game/frame/WorldRecord.h"
+#include "game/player/KeshReference.h"
+#include "game/stock/Catalog.h"
+#include "game/stock/ComputerController.h"
+#include "game/stock/KeshBox.h"
+
+namespace {
+
+constexpr int FurnitureLayer = 11;
+constexpr float PackedScale = 0.2f;
+const engine::Vector3 OutsideScale(1.4f, 1.38f, 1.35f);
+
+void LogError(std::string_view message) { engine::Log::Error(message); }
+
+std::string StoredRecords() { return KeshBackend::GetValueFromString(KeshRef::ContainerGamePlay); }
+
+void StoreRecords(const std::string& value) {
+  KeshBackend::SaveData(KeshRef::ContainerGamePlay, value, DataType::stringV);
+}
+
+// The picture on a box's label: the first child of its child "Canvas".
+engine::Image* BoxLabelImage(engine::GameObject* box) {
+  engine::Transform* canvas = box->GetTransform()->Find("Canvas");
+  if (!canvas || canvas->ChildCount() == 0) return nullptr;
+  return canvas->GetChild(0)->GetGameObject()->GetComponent<engine::Image>();
+}
+
+ItemInfo* ItemInfoOf(engine::GameObject* unit) {
+  if (auto* info = unit->GetComponent<ItemInfo>()) return info;
+  return unit->AddComponent<ItemInfo>();
+}
+
+}  // namespace
+
+WorldRecord::Table& KeshController::RecordTable() {
+  const uint64_t frame = engine::Time::FrameCount();
+  if (!recordsRead_ || frame != recordsFrame_) {
+    records_.Load(StoredRecords());
+    recordsRead_ = true;
+    recordsFrame_ = frame;
+  }
+  return records_;
+}
+
+// Unchanged records are not written again: the store already holds them.
+void KeshController::SaveRecordTable() {
+  if (!records_.Unsaved()) return;
+  StoreRecords(records_.Value());
+  records_.MarkSaved();
+}
+
+void KeshController::AddDataObject(std::string_view id) {
+  if (RecordTable().Add(id)) SaveRecordTable();
+}
+
+// idInstance and stMode are part of the callers' contract but change nothing.
+void KeshController::SaveDataObject(engine::GameObject* modelObject, std::string_view nameIcon,
+                                    std::string_view itemTitle, int32_t totalItems, std::string_view idInstance,
+                                    const engine::Vector3& newPos, const engine::Vector3& newRot, bool stMode) {
+  if (!modelObject) return;
+  RecordTable().SavePose(modelObject->name, nameIcon, itemTitle, totalItems, newPos, newRot, &LogError);
+  SaveRecordTable();
+}
+
+void KeshController::UpdateDataObject(std::string_view id, int32_t removed, KeshBox* box) {
+  const auto count = RecordTable().LowerCount(id, removed, &LogError);
+  if (!count) return;
+  if (box) box->CountItems = *count;
+  SaveRecordTable();
+}
+
+void KeshController::RemoveObject(std::string_view id) {
+  if (RecordTable().Remove(id)) SaveRecordTable();
+}
+
+void KeshController::LoadAllData() {
+  const std::string value = StoredRecords();
+  if (value.empty()) return;
+  KeshMods* mods = ModsController.Get();
+  const ::ComputerController* computer = ComputerController.Get();
+
+  for (const std::string& line : WorldRecord::SplitLines(value)) {
+    const auto record = WorldRecord::ParseLine(line, &LogError);
+    if (!record) continue;
+    const engine::Quaternion rotation = engine::Quaternion::Euler(record->rotation);
+
+    if (record->name == "Interactive Box") {
+      if (!mods || !mods->BoxSmall) continue;
+      for (const ShopItem* entry : Catalog::AllByNameAndIcon(computer, record->title, record->icon)) {
+        engine::GameObject* box = engine::Instantiate(mods->BoxSmall.Get());
+        box->name = "Interactive Box";
+        KeshBox* kesh = box->GetComponent<KeshBox>();
+        if (!kesh) {
+          engine::Log::Error("the small box template has no KeshBox");
+          engine::Destroy(box);
+          break;
+        }
+        kesh->_Controller = this;  // spares every restored box a search of the scene
+        kesh->ItemName = record->title;
+        kesh->CountItems = record->count;
+        kesh->IsUsed = record->used;
+        kesh->IconItem = entry->ImageIcon;
+        kesh->PriceItem = entry->PriceItem;
+        // The box keeps its recorded count, so its record stays the same,
+        // but it can hold only one unit per slot.
+        int32_t units = std::max(record->count, 0);
+        if (units > static_cast<int32_t>(kesh->Slots.size())) {
+          engine::Log::Error("box of " + record->title + " records " + std::to_string(record->count) +
+                             " goods but has " + std::to_string(kesh->Slots.size()) + " slots");
+          units = static_cast<int32_t>(kesh->Slots.size());
+        }
+        for (int32_t i = 0; i < units && entry->OBJ; ++i) {
+          engine::GameObject* slot = kesh->Slots[static_cast<size_t>(i)].Get();
+          if (!slot) continue;
+          engine::GameObject* unit = engine::Instantiate(entry->OBJ.Get());
+          kesh->Items.emplace_back(unit);
+          engine::Transform* t = unit->GetTransform();
+          t->SetParent(slot->GetTransform(), true);
+          t->SetLocalPosition(engine::Vector3::Zero());
+          t->SetRotation(engine::Quaternion::Identity());
+          t->SetLocalScale(engine::Vector3(PackedScale, PackedScale, PackedScale));
+          ItemInfo* info = ItemInfoOf(unit);
+          info->Priceitem = entry->PriceItem;
+          info->ItemName = entry->NameItem;
+          info->IconItem = entry->ImageIcon;
+          unit->SetActive(true);
+        }
+        box->GetTransform()->SetPositionAndRotation(record->position, rotation);
+        box->SetActive(true);
+      }
+    } else if (record->name == "BigBox") {
+      if (!mods || !mods->BoxLarg) continue;
+      engine::GameObject* box = engine::Instantiate(mods->BoxLarg.Get());
+      KeshBox* kesh = box->GetComponent<KeshBox>();
+      if (!kesh) {
+        engine::Log::Error("the big box template has no KeshBox");
+        engine::Destroy(box);
+        continue;
+      }
+      kesh->_Controller = this;
+      // A box whose item left the catalog keeps its record's identity, so
+      // it re-registers under the same line instead of adding a new one at
+      // every start.
+      kesh->ItemName = record->title;
+      kesh->IconItem = engine::Sprite{};
+      kesh->IconItem.name = record->icon;
+      kesh->CountItems = record->count;
+      kesh->IsUsed = record->used;
+      for (const ShopItem* entry : Catalog::AllByNameAndIcon(computer, record->title, record->icon)) {
+        if (!entry->OBJ) continue;
+        engine::GameObject* furniture = engine::Instantiate(entry->OBJ.Get());
+        kesh->Items.emplace_back(furniture);
+        kesh->ItemName = entry->NameItem;
+        kesh->CountItems = record->count;
+        kesh->IconItem = entry->ImageIcon;
+        if (engine::Image* label = BoxLabelImage(box)) label->sprite = entry->ImageIcon;
+        engine::Transform* t = furniture->GetTransform();
+        t->SetLocalPosition(engine::Vector3::Zero());
+        t->SetRotation(engine::Quaternion::Identity());
+        t->SetLocalScale(engine::Vector3(PackedScale, PackedScale, PackedScale));
+      }
+      box->GetTransform()->SetPositionAndRotation(record->position, rotation);
+      box->SetActive(true);
+    } else {
+      for (const ShopItem* entry : Catalog::AllByTemplateAndIcon(computer, record->name, record->icon)) {
+        engine::GameObject* piece = engine::Instantiate(entry->OBJ.Get());
+        if (!piece) continue;
+        if (KeshReference* reference = piece->GetComponent<KeshReference>()) {
+          reference->_Controller = this;
+          reference->IDIInformation = line;
+          reference->CountItems = record->count;
+          reference->IsUsed = record->used;
+          reference->ItemName = record->title;
+          reference->IconItem = entry->ImageIcon;
+        } else {
+          engine::Log::Error("furniture " + record->name + " has no KeshReference");
+        }
+        piece->SetLayer(FurnitureLayer);
+        if (!entry->ShouldPlaceInside) piece->GetTransform()->SetLocalScale(OutsideScale);
+        piece->GetTransform()->SetPositionAndRotation(record->position, rotation);
+        piece->SetActive(true);
+      }
+    }
+  }
+}

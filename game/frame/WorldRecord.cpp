@@ -1,0 +1,363 @@
+#include "game/frame/WorldRecord.h"
+
+#include <algorithm>
+
+#include "engine/core/NumberText.h"
+
+namespace WorldRecord {
+
+namespace {
+
+constexpr size_t FieldCount = 7;
+
+void Report(ErrorSink errors, std::string_view message) {
+  if (errors) errors(message);
+}
+
+bool HoldsLineBreak(std::string_view text) { return text.find_first_of("\r\n") != std::string_view::npos; }
+
+}  // namespace
+
+std::vector<std::string_view> SplitFields(std::string_view line) {
+  std::vector<std::string_view> fields;
+  size_t start = 0;
+  for (;;) {
+    const size_t end = line.find('/', start);
+    if (end == std::string_view::npos) {
+      fields.push_back(line.substr(start));
+      return fields;
+    }
+    fields.push_back(line.substr(start, end - start));
+    start = end + 1;
+  }
+}
+
+std::string FormatVector(const engine::Vector3& v) {
+  using engine::NumberText::Fixed2;
+  return "(" + Fixed2(v.x) + ", " + Fixed2(v.y) + ", " + Fixed2(v.z) + ")";
+}
+
+engine::Vector3 ParseVector(std::string_view text, ErrorSink errors) {
+  std::string bare;
+  bare.reserve(text.size());
+  for (const char c : text)
+    if (c != '(' && c != ')') bare += c;
+
+  float parts[3];
+  int found = 0;
+  bool readable = true;
+  size_t start = 0;
+  for (;;) {
+    const size_t end = bare.find(',', start);
+    const std::string_view part =
+        std::string_view(bare).substr(start, end == std::string::npos ? std::string::npos : end - start);
+    if (found < 3) {
+      const auto number = engine::NumberText::ParseFloat(part);
+      if (number)
+        parts[found] = *number;
+      else
+        readable = false;
+    }
+    ++found;
+    if (end == std::string::npos) break;
+    start = end + 1;
+  }
+  if (found != 3 || !readable) {
+    Report(errors, "Invalid Vector3 string: " + bare);
+    return engine::Vector3::Zero();
+  }
+  return {parts[0], parts[1], parts[2]};
+}
+
+std::string FormatLine(std::string_view name, std::string_view title, std::string_view icon, int32_t used,
+                       int32_t count, const engine::Vector3& position, const engine::Vector3& rotation) {
+  std::string line;
+  line.reserve(name.size() + title.size() + icon.size() + 64);
+  line.append(name).append("/").append(title).append("/").append(icon).append("/");
+  line.append(std::to_string(used)).append("/").append(std::to_string(count)).append("/");
+  line.append(FormatVector(position)).append("/").append(FormatVector(rotation));
+  return line;
+}
+
+std::string FormatLine(const Record& record) {
+  return FormatLine(record.name, record.title, record.icon, record.used, record.count, record.position,
+                    record.rotation);
+}
+
+namespace {
+
+// Fields 0 to 4 read, the two vector texts kept unread: matching needs only
+// the identity, and reading vectors logs the bad ones.
+// Views into the line, so matching thousands of lines allocates nothing.
+struct Head {
+  std::string_view name;
+  std::string_view title;
+  std::string_view icon;
+  int32_t used = 0;
+  int32_t count = 0;
+  std::string_view positionText;
+  std::string_view rotationText;
+};
+
+std::optional<Head> ParseHead(std::string_view line) {
+  std::string_view fields[FieldCount];
+  size_t found = 0;
+  size_t start = 0;
+  while (found < FieldCount) {
+    const size_t end = line.find('/', start);
+    if (end == std::string_view::npos) {
+      fields[found++] = line.substr(start);
+      break;
+    }
+    fields[found++] = line.substr(start, end - start);
+    start = end + 1;
+  }
+  if (found < FieldCount) return std::nullopt;
+  const auto used = engine::NumberText::ParseInt32(fields[3]);
+  const auto count = engine::NumberText::ParseInt32(fields[4]);
+  if (!used || !count) return std::nullopt;
+  return Head{fields[0], fields[1], fields[2], *used, *count, fields[5], fields[6]};
+}
+
+Record ReadPose(const Head& head, ErrorSink errors) {
+  Record record;
+  record.name = head.name;
+  record.title = head.title;
+  record.icon = head.icon;
+  record.used = head.used;
+  record.count = head.count;
+  record.position = ParseVector(head.positionText, errors);
+  record.rotation = ParseVector(head.rotationText, errors);
+  return record;
+}
+
+std::vector<std::string_view> SplitLineViews(std::string_view value) {
+  std::vector<std::string_view> lines;
+  size_t start = 0;
+  while (start <= value.size()) {
+    size_t end = value.find_first_of("\r\n", start);
+    if (end == std::string_view::npos) end = value.size();
+    if (end > start) lines.push_back(value.substr(start, end - start));
+    start = end + 1;
+  }
+  return lines;
+}
+
+
+}  // namespace
+
+std::vector<std::string> SplitLines(std::string_view value) {
+  const auto views = SplitLineViews(value);
+  return std::vector<std::string>(views.begin(), views.end());
+}
+
+std::string JoinLines(const std::vector<std::string>& lines) {
+  std::string out;
+  for (size_t i = 0; i < lines.size(); ++i) {
+    if (i > 0) out += '\n';
+    out += lines[i];
+  }
+  return out;
+}
+
+std::optional<Record> ParseLine(std::string_view line, ErrorSink errors) {
+  const auto head = ParseHead(line);
+  if (!head) return std::nullopt;
+  return ReadPose(*head, errors);
+}
+
+bool SameIdentity(const Record& a, const Record& b) {
+  return a.name == b.name && a.title == b.title && a.icon == b.icon && a.used == b.used && a.count == b.count;
+}
+
+bool SamePlace(const engine::Vector3& a, const engine::Vector3& b) { return a == b; }
+
+namespace {
+
+// The record a caller hands in as a line: it must have a name, and no line
+// break, or it would split into several lines once stored.
+std::optional<Head> GivenRecord(std::string_view line) {
+  if (line.empty() || HoldsLineBreak(line)) return std::nullopt;
+  auto head = ParseHead(line);
+  if (!head || head->name.empty()) return std::nullopt;
+  return head;
+}
+
+// Index keys. Field texts hold no "/", so joining by it is unambiguous; the
+// integers are written in decimal, so " 12" and "12" are the same record.
+std::string OwnerKey(std::string_view name, std::string_view title, std::string_view icon, int32_t count) {
+  std::string key;
+  key.reserve(name.size() + title.size() + icon.size() + 16);
+  key.append(name).append("/").append(title).append("/").append(icon).append("/").append(std::to_string(count));
+  return key;
+}
+
+std::string IdentityKey(const Head& head) {
+  return OwnerKey(head.name, head.title, head.icon, head.count) + "/" + std::to_string(head.used);
+}
+
+}  // namespace
+
+std::optional<std::string> Add(std::string_view value, std::string_view line) {
+  Table table;
+  table.Load(value);
+  if (!table.Add(line)) return std::nullopt;
+  return table.Value();
+}
+
+std::string SavePose(std::string_view value, std::string_view name, std::string_view icon, std::string_view title,
+                     int32_t count, const engine::Vector3& position, const engine::Vector3& rotation,
+                     ErrorSink errors) {
+  Table table;
+  table.Load(value);
+  table.SavePose(name, icon, title, count, position, rotation, errors);
+  return table.Value();
+}
+
+std::optional<CountUpdate> LowerCount(std::string_view value, std::string_view line, int32_t removed,
+                                      ErrorSink errors) {
+  Table table;
+  table.Load(value);
+  const auto count = table.LowerCount(line, removed, errors);
+  if (!count) return std::nullopt;
+  return CountUpdate{table.Value(), *count};
+}
+
+std::optional<std::string> Remove(std::string_view value, std::string_view line) {
+  Table table;
+  table.Load(value);
+  if (!table.Remove(line)) return std::nullopt;
+  return table.Value();
+}
+
+std::vector<Record> ReadAll(std::string_view value, ErrorSink errors) {
+  std::vector<Record> records;
+  for (const auto line : SplitLineViews(value))
+    if (auto record = ParseLine(line, errors)) records.push_back(std::move(*record));
+  return records;
+}
+
+// ---- Table ------------------------------------------------------------------
+
+Table::Line Table::Parse(std::string text) {
+  Line line;
+  line.text = std::move(text);
+  if (const auto head = ParseHead(line.text)) {
+    line.isRecord = true;
+    line.identity = IdentityKey(*head);
+    line.owner = OwnerKey(head->name, head->title, head->icon, head->count);
+  }
+  return line;
+}
+
+void Table::Load(std::string_view value) {
+  // In step when the store holds what this table last produced.
+  if (value == Value()) {
+    unsaved_ = false;
+    return;
+  }
+  lines_.clear();
+  for (const auto piece : SplitLineViews(value)) lines_.push_back(Parse(std::string(piece)));
+  joinedStale_ = true;
+  indexStale_ = true;
+  unsaved_ = Value() != value;
+}
+
+const std::string& Table::Value() const {
+  if (joinedStale_) {
+    size_t size = 0;
+    for (const auto& line : lines_) size += line.text.size() + 1;
+    joined_.clear();
+    joined_.reserve(size);
+    for (size_t i = 0; i < lines_.size(); ++i) {
+      if (i > 0) joined_ += '\n';
+      joined_ += lines_[i].text;
+    }
+    joinedStale_ = false;
+  }
+  return joined_;
+}
+
+void Table::Reindex() const {
+  if (!indexStale_) return;
+  byIdentity_.clear();
+  byOwner_.clear();
+  for (size_t i = 0; i < lines_.size(); ++i) {
+    if (!lines_[i].isRecord) continue;
+    byIdentity_[lines_[i].identity].push_back(i);
+    byOwner_[lines_[i].owner].push_back(i);
+  }
+  indexStale_ = false;
+}
+
+bool Table::Add(std::string_view line) {
+  const auto given = GivenRecord(line);
+  if (!given) return false;
+  Reindex();
+  const auto found = byIdentity_.find(IdentityKey(*given));
+  if (found != byIdentity_.end() && !found->second.empty()) return true;
+  lines_.push_back(Parse(std::string(line)));
+  byIdentity_[lines_.back().identity].push_back(lines_.size() - 1);
+  byOwner_[lines_.back().owner].push_back(lines_.size() - 1);
+  Changed();
+  return true;
+}
+
+void Table::SavePose(std::string_view name, std::string_view icon, std::string_view title, int32_t count,
+                     const engine::Vector3& position, const engine::Vector3& rotation, ErrorSink errors) {
+  // Lines that are not records are dropped here, unlike the other writers.
+  const size_t before = lines_.size();
+  std::erase_if(lines_, [](const Line& line) { return !line.isRecord; });
+  if (lines_.size() != before) {
+    Changed();
+    indexStale_ = true;
+  }
+  Reindex();
+  const auto found = byOwner_.find(OwnerKey(name, title, icon, count));
+  if (found == byOwner_.end()) return;
+  for (const size_t i : found->second) {
+    Record record = ReadPose(*ParseHead(lines_[i].text), errors);
+    const bool samePosition = SamePlace(record.position, position);
+    const bool sameRotation = SamePlace(record.rotation, rotation);
+    if (samePosition && sameRotation) continue;
+    if (!samePosition) record.position = position;
+    if (!sameRotation) record.rotation = rotation;
+    // Same identity and owner: the index stays as it is.
+    lines_[i].text = FormatLine(record);
+    Changed();
+  }
+}
+
+std::optional<int32_t> Table::LowerCount(std::string_view line, int32_t removed, ErrorSink errors) {
+  if (lines_.empty()) return std::nullopt;
+  const auto given = GivenRecord(line);
+  if (!given) return std::nullopt;
+  const Record pose = ReadPose(*given, errors);
+  // Wrapping, like the game's 32-bit arithmetic, rather than overflowing.
+  const int32_t newCount =
+      static_cast<int32_t>(static_cast<uint32_t>(given->count) - static_cast<uint32_t>(removed));
+  Reindex();
+  const auto found = byIdentity_.find(IdentityKey(*given));
+  if (found == byIdentity_.end() || found->second.empty()) return std::nullopt;
+  lines_[found->second.front()] =
+      Parse(FormatLine(given->name, given->title, given->icon, given->used, newCount, pose.position, pose.rotation));
+  Changed();
+  indexStale_ = true;
+  return newCount;
+}
+
+bool Table::Remove(std::string_view line) {
+  if (lines_.empty()) return false;
+  const auto given = GivenRecord(line);
+  if (!given) return false;
+  const std::string identity = IdentityKey(*given);
+  const size_t before = lines_.size();
+  std::erase_if(lines_, [&](const Line& existing) { return existing.isRecord && existing.identity == identity; });
+  if (lines_.size() != before) {
+    Changed();
+    indexStale_ = true;
+  }
+  return true;
+}
+
+}  // namespace WorldRecord

@@ -1,0 +1,143 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/core/Vector3.h"
+
+// The text of the saved world records: one line per placed box or furniture
+// piece, seven "/"-separated fields
+//   object name / item title / icon name / used flag / count / position / rotation
+// with vectors as "(x, y, z)" at two decimals. Pure text work: no scene, no
+// store, so it can be fuzzed on its own. Every function takes the whole
+// stored value and, where the game would write, returns the value to store.
+namespace WorldRecord {
+
+// Where the reader of a vector text reports one that does not read.
+using ErrorSink = void (*)(std::string_view message);
+
+struct Record {
+  std::string name;
+  std::string title;
+  std::string icon;
+  int32_t used = 0;
+  int32_t count = 0;
+  engine::Vector3 position;
+  engine::Vector3 rotation;
+};
+
+// The stored value split at every "\r" and "\n", empty pieces left out.
+std::vector<std::string> SplitLines(std::string_view value);
+// Lines joined by "\n" only, no trailing separator.
+std::string JoinLines(const std::vector<std::string>& lines);
+// A line split at every "/".
+std::vector<std::string_view> SplitFields(std::string_view line);
+
+// "(1.50, 0.00, -12.25)".
+std::string FormatVector(const engine::Vector3& v);
+// Drops every "(" and ")", splits at "," and reads three numbers. Anything
+// else reports "Invalid Vector3 string: " + the text without parentheses to
+// `errors` (when given) and reads as (0, 0, 0).
+engine::Vector3 ParseVector(std::string_view text, ErrorSink errors = nullptr);
+
+// A record line in field order, integers in decimal.
+std::string FormatLine(std::string_view name, std::string_view title, std::string_view icon, int32_t used,
+                       int32_t count, const engine::Vector3& position, const engine::Vector3& rotation);
+std::string FormatLine(const Record& record);
+
+// A line with at least seven fields whose used flag and count read as whole
+// numbers; fields past the seventh are ignored. Anything else is not a
+// record: the game skips it and leaves it where it is.
+std::optional<Record> ParseLine(std::string_view line, ErrorSink errors = nullptr);
+
+// Same object name, item title, icon name, used flag and count.
+bool SameIdentity(const Record& a, const Record& b);
+// Within the game's vector tolerance (squared distance below 1e-10).
+bool SamePlace(const engine::Vector3& a, const engine::Vector3& b);
+
+// Adds `line` unless a record of the same identity is there. Returns the value
+// to store, or nothing when the line is not a storable record (empty, short,
+// no name, numbers that do not read, or holding a line break).
+std::optional<std::string> Add(std::string_view value, std::string_view line);
+
+// Rewrites the pose of every record of this object (name, icon, title and
+// count compared; the used flag is not). Lines that are not records are
+// dropped.
+std::string SavePose(std::string_view value, std::string_view name, std::string_view icon, std::string_view title,
+                     int32_t count, const engine::Vector3& position, const engine::Vector3& rotation,
+                     ErrorSink errors = nullptr);
+
+struct CountUpdate {
+  std::string value;
+  int32_t count;
+};
+// Lowers the count of the first record with the identity of `line` by
+// `removed`, rewriting it with the pose of `line`. Nothing when the value is
+// empty, `line` is no record or no record matches.
+std::optional<CountUpdate> LowerCount(std::string_view value, std::string_view line, int32_t removed,
+                                      ErrorSink errors = nullptr);
+
+// Drops every record with the identity of `line`. Nothing when the value is
+// empty or `line` is no record.
+std::optional<std::string> Remove(std::string_view value, std::string_view line);
+
+// Every record of the value, in order.
+std::vector<Record> ReadAll(std::string_view value, ErrorSink errors = nullptr);
+
+// The same operations on a value kept parsed between calls, with the lines
+// indexed by identity, so a shop with thousands of records does not read
+// them all again for every box that reports itself. The functions above are
+// this table used once.
+class Table {
+ public:
+  // Takes the stored value; reads it again only when it differs from the
+  // text the table last read or produced.
+  void Load(std::string_view value);
+  // The lines joined by "\n".
+  const std::string& Value() const;
+  bool Empty() const { return lines_.empty(); }
+  // The value differs from the stored one it was loaded from or last marked
+  // saved as (an operation changed it, or the stored text was not in the
+  // form the game writes).
+  bool Unsaved() const { return unsaved_; }
+  void MarkSaved() { unsaved_ = false; }
+
+  // False when `line` is not a storable record; the value is then unchanged.
+  bool Add(std::string_view line);
+  void SavePose(std::string_view name, std::string_view icon, std::string_view title, int32_t count,
+                const engine::Vector3& position, const engine::Vector3& rotation, ErrorSink errors = nullptr);
+  // The new count, or nothing when `line` is no record or none matches.
+  std::optional<int32_t> LowerCount(std::string_view line, int32_t removed, ErrorSink errors = nullptr);
+  // False when `line` is no record.
+  bool Remove(std::string_view line);
+
+ private:
+  struct Line {
+    std::string text;
+    bool isRecord = false;
+    std::string identity;  // name, title, icon, used flag, count
+    std::string owner;     // name, title, icon, count: what a pose save matches
+  };
+  using Index = std::unordered_map<std::string, std::vector<size_t>>;
+
+  static Line Parse(std::string text);
+  void Reindex() const;
+  void Changed() {
+    joinedStale_ = true;
+    unsaved_ = true;
+  }
+
+  std::vector<Line> lines_;
+  bool unsaved_ = false;
+  mutable std::string joined_;
+  mutable bool joinedStale_ = true;
+  mutable Index byIdentity_;
+  mutable Index byOwner_;
+  mutable bool indexStale_ = true;
+};
+
+}  // namespace WorldRecord

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+// The text of the shelf-slot records, apart from any scene object.
+//
+// Key: the unit's record identity (the first five "/"-fields of its world
+// record line, the two counts re-written as integers; "null" when the line
+// has fewer than five fields), then the slot name, then the unit name.
+// Value: slot name / icon / item / state ("active" or "null") / price text.
+class ShelfSlotRecord {
+ public:
+  struct Fields {
+    std::string SlotName;
+    std::string Icon;
+    std::string Item;
+    bool Active = false;
+    std::string Price;
+  };
+
+  ShelfSlotRecord() = delete;
+
+  static std::string RecordIdentity(std::string_view worldRecordLine);
+  static std::string Key(std::string_view worldRecordLine, std::string_view slotName, std::string_view unitName);
+  static std::string Compose(const Fields& fields);
+  // The stored value as a record of `slotName` to restore: nothing when it is
+  // empty, has fewer than five fields, names another slot or is not active.
+  static std::optional<Fields> ReadActive(std::string_view value, std::string_view slotName);
+};

@@ -1,0 +1,152 @@
+#include "game/stock/TriggerShelf.h"
+
+#include "engine/core/Engine.h"
+#include "engine/core/Find.h"
+#include "engine/core/Log.h"
+#include "engine/core/NumberText.h"
+#include "engine/core/Quaternion.h"
+#include "engine/core/Transform.h"
+#include "game/checkout/ItemInfo.h"
+#include "game/frame/DataType.h"
+#include "game/frame/KeshBackend.h"
+#include "game/frame/KeshController.h"
+#include "game/player/KeshReference.h"
+#include "game/stock/Catalog.h"
+#include "game/stock/ComputerController.h"
+#include "game/stock/KeshShelf.h"
+#include "game/stock/ShelfSlotRecord.h"
+
+using engine::GameObject;
+
+namespace {
+
+bool Holds(const GameObject* slot) { return slot && slot->ChildCount() > 0; }
+
+}  // namespace
+
+void TriggerShelf::Wake() {
+  if (GameObject* parent = GetGameObject()->ParentObject())
+    if (auto* unit = parent->GetComponentInParent<KeshShelf>()) ShelfData = unit;
+  if (!Controller) Controller = engine::FindObjectOfType<KeshController>();
+}
+
+std::string TriggerShelf::IDInformation(std::string_view ID) const { return ShelfSlotRecord::RecordIdentity(ID); }
+
+std::string TriggerShelf::UnitRecordLine() const {
+  const KeshShelf* unit = ShelfData.Get();
+  const KeshReference* reference = unit ? unit->GetComponent<KeshReference>() : nullptr;
+  return reference ? reference->IDIInformation : std::string();
+}
+
+std::string TriggerShelf::SlotKey(const GameObject& slot) const {
+  const KeshShelf* unit = ShelfData.Get();
+  return ShelfSlotRecord::Key(UnitRecordLine(), slot.name, unit ? unit->Name() : std::string_view());
+}
+
+std::string TriggerShelf::FirstPriceText() const {
+  if (Prices.empty() || !Prices.front()) return {};
+  return Prices.front()->text;
+}
+
+void TriggerShelf::AddToCounts(int32_t delta) {
+  TotalItems += delta;
+  if (ShelfData) ShelfData->TotalItems += delta;
+  if (Controller) Controller->TotalItems += delta;
+}
+
+void TriggerShelf::WriteRecord(const GameObject& slot, bool occupied) {
+  // A unit that has not registered its world record yet has no key: what
+  // would be written could never be read back.
+  if (UnitRecordLine().empty()) {
+    engine::Log::Warning("shelf level \"" + Name() + "\" saved before its unit has a world record");
+    return;
+  }
+  ShelfSlotRecord::Fields fields{slot.name, IconNameItem, TypeShelf, occupied, FirstPriceText()};
+  KeshBackend::SaveData(SlotKey(slot), ShelfSlotRecord::Compose(fields), DataType::stringV);
+}
+
+void TriggerShelf::LoadShelfData() {
+  if (UnitRecordLine().empty()) return;
+  const ComputerController* computer = Controller ? Controller->ComputerController.Get() : nullptr;
+  if (!computer) computer = engine::FindObjectOfType<ComputerController>(true);
+
+  for (const auto& slotRef : SlotsMenu) {
+    GameObject* slot = slotRef.Get();
+    // An occupied slot has been restored already.
+    if (!slot || Holds(slot)) continue;
+    auto record = ShelfSlotRecord::ReadActive(KeshBackend::GetValueFromString(SlotKey(*slot)), slot->name);
+    if (!record) continue;
+    for (auto& label : Prices)
+      if (label) label->text = record->Price;
+
+    const ShopItem* entry = Catalog::FirstByIcon(computer, record->Icon);
+    if (!entry || !entry->OBJ) continue;
+
+    GameObject* item = engine::Instantiate(entry->OBJ.Get(), slot->GetTransform(), false);
+    engine::Transform* t = item->GetTransform();
+    t->SetLocalPosition(engine::Vector3::Zero());
+    t->SetLocalRotation(engine::Quaternion::Identity());
+    t->SetLocalScale(engine::Vector3(0.8f, 0.8f, 0.8f));
+    ItemInfo* info = item->GetComponent<ItemInfo>();
+    if (!info) info = item->AddComponent<ItemInfo>();
+    if (auto price = engine::NumberText::ParseFloat(record->Price)) {
+      info->Priceitem = *price;
+    } else {
+      // Keep the goods; they sell at the market price until the level is priced again.
+      engine::Log::Warning("shelf slot \"" + slot->name + "\" has the price \"" + record->Price +
+                           "\", which is not a number");
+      info->Priceitem = entry->PriceItem;
+    }
+    info->ItemName = entry->NameItem;
+    info->IconItem = entry->ImageIcon;
+    item->SetActive(true);
+    TypeShelf = record->Item;
+    IconNameItem = entry->ImageIcon.name;
+    AddToCounts(1);
+  }
+}
+
+void TriggerShelf::UpdateShelfData() {
+  // An unpriced level keeps what its goods carry.
+  const auto price = engine::NumberText::ParseFloat(FirstPriceText());
+  int32_t occupied = 0;
+  for (const auto& slotRef : SlotsMenu) {
+    GameObject* slot = slotRef.Get();
+    if (!Holds(slot)) continue;
+    ++occupied;
+    if (!price) continue;
+    if (auto* info = slot->GetTransform()->GetChild(0)->GetComponent<ItemInfo>()) info->Priceitem = *price;
+  }
+  const int32_t delta = occupied - TotalItems;
+  if (ShelfData) ShelfData->TotalItems += delta;
+  if (Controller) Controller->TotalItems += delta;
+  TotalItems = occupied;
+
+  for (const auto& slotRef : SlotsMenu)
+    if (GameObject* slot = slotRef.Get()) WriteRecord(*slot, Holds(slot));
+}
+
+void TriggerShelf::TakeItem(GameObject* slot) {
+  bool anyLeft = false;
+  for (const auto& other : SlotsMenu) anyLeft = anyLeft || Holds(other.Get());
+  if (!anyLeft) {
+    TypeShelf = "null";
+    IconNameItem.clear();
+    for (auto& label : Prices)
+      if (label) label->text.clear();
+  }
+  if (slot) WriteRecord(*slot, false);
+  AddToCounts(-1);
+}
+
+void TriggerShelf::SetActionToggle() {
+  if (ShelfData) {
+    ShelfData->ActivateTrigger(this);
+  } else if (ToggleShelf) {
+    ToggleShelf->SetActive(true);
+  }
+}
+
+void TriggerShelf::DisableToggle() {
+  if (ToggleShelf) ToggleShelf->SetActive(false);
+}
