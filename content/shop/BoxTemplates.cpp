@@ -43,7 +43,8 @@ engine::LegacyAnimation* LidClips(const Node& box) {
 // Where a carried box will land: a see-through outline of its footprint.
 Node DropMarker(const Node& templates) {
   Node marker = templates.Child("DropMarker");
-  auto* plate = marker.Shape("Plate", Cube, {0, -0.17f, 0}, {0.72f, 0.02f, 0.57f}, Palette::GhostFree)
+  // The marker stands at the fixed drop height; its plate sits just above the raised floor.
+  auto* plate = marker.Shape("Plate", Cube, {0, -0.125f, 0}, {0.72f, 0.02f, 0.57f}, Palette::GhostFree)
                     ->GetComponent<engine::MeshRenderer>();
   plate->GetMaterial()->renderMode = engine::Material::RenderMode::Transparent;
   auto* frame = marker.Shape("Frame", Cube, {0, 0, 0}, {0.72f, 0.36f, 0.57f}, Palette::GhostFree.WithAlpha(0.15f))

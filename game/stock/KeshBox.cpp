@@ -313,9 +313,26 @@ void KeshBox::SpawnBigObject() {
 
 void KeshBox::ActivateBigOutline(bool on) {
   GameObject* self = GetGameObject();
+  auto savedLayer = [&](GameObject* go) -> int* {
+    for (auto& [ref, layer] : layersBeforeOutline_)
+      if (ref.Get() == go) return &layer;
+    return nullptr;
+  };
   self->ForEachInHierarchy([&](GameObject* go) {
-    if (go != self) go->SetLayer(on ? OutlineLayer : 0);
+    if (go == self) return;
+    if (on) {
+      if (go->Layer() == OutlineLayer) return;
+      if (int* layer = savedLayer(go))
+        *layer = go->Layer();
+      else
+        layersBeforeOutline_.emplace_back(go, go->Layer());
+      go->SetLayer(OutlineLayer);
+    } else if (go->Layer() == OutlineLayer) {
+      const int* layer = savedLayer(go);
+      go->SetLayer(layer ? *layer : 0);
+    }
   });
+  if (!on) std::erase_if(layersBeforeOutline_, [](const auto& entry) { return !entry.first; });
 }
 
 void KeshBox::DisactivateChild() {

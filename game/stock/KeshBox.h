@@ -114,4 +114,7 @@ class KeshBox : public engine::Component {
   bool aimed_ = false;
   // Placed or thrown away: the box is going and must not write its record again.
   bool removed_ = false;
+  // Layers the parts had before the outline took them over, given back when it goes off,
+  // so goods keep the layer the player's body and carrying ray ignore.
+  std::vector<std::pair<engine::Ref<engine::GameObject>, int>> layersBeforeOutline_;
 };

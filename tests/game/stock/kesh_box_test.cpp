@@ -189,14 +189,17 @@ TEST_F(BoxTest, DroppedBeforeAimingGoesDownWhereItIsHeld) {
 TEST_F(BoxTest, OutlineMovesEveryPartButTheBoxItself) {
   KeshBox* box = SmallBox({0, 0, 0});
   box->GetGameObject()->SetLayer(6);
+  box->Items[1]->SetLayer(8);  // goods sit on a layer of their own
   GameObject* hidden = box->Slots[2].Get();
   hidden->SetActive(false);
   box->ActivateBigOutline(true);
   EXPECT_EQ(box->GetGameObject()->Layer(), 6);
   for (auto& slot : box->Slots) EXPECT_EQ(slot->Layer(), 21);
   EXPECT_EQ(box->Items[2]->Layer(), 21) << "hidden parts too";
+  box->ActivateBigOutline(true);
   box->ActivateBigOutline(false);
   EXPECT_EQ(box->Items[0]->Layer(), 0);
+  EXPECT_EQ(box->Items[1]->Layer(), 8) << "each part gets back the layer it had, even after two outlines";
   EXPECT_EQ(box->GetGameObject()->Layer(), 6);
 }
 
