@@ -11,6 +11,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/InputField.h"
+#include "engine/ui/RichText.h"
 #include "engine/ui/Slider.h"
 #include "engine/render/gl/SpriteAtlas.h"
 #include "engine/render/gl/UiFonts.h"
@@ -193,10 +194,20 @@ UiPainter::TextLines UiPainter::LayOutText(std::string_view text, float pixelSiz
 
 Vector2 UiPainter::DrawText(ImDrawList& list, std::string_view text, float pixelSize, const Rect& r,
                             TextAnchor anchor, const Color& color) const {
-  const TextLines laid = LayOutText(text, pixelSize, r, anchor);
-  const ImU32 col = ToU32(color);
-  for (const TextLines::Line& line : laid.lines)
-    if (line.end > line.begin) list.AddText(laid.font, pixelSize, V(line.origin), col, line.begin, line.end);
+  const RichText rich = RichText::Parse(text);
+  const TextLines laid = LayOutText(rich.plain, pixelSize, r, anchor);
+  const char* base = rich.plain.data();
+  for (const TextLines::Line& line : laid.lines) {
+    Vector2 at = line.origin;
+    for (const RichText::Run& run : rich.runs) {
+      const char* from = std::max(line.begin, base + run.begin);
+      const char* to = std::min(line.end, base + run.end);
+      if (to <= from) continue;
+      const Color c = run.color ? Color(run.color->r, run.color->g, run.color->b, run.color->a * color.a) : color;
+      list.AddText(laid.font, pixelSize, V(at), ToU32(c), from, to);
+      at.x += laid.font->CalcTextSizeA(pixelSize, FLT_MAX, 0, from, to).x;
+    }
+  }
   return laid.caret;
 }
 
