@@ -21,6 +21,9 @@ namespace engine {
 
 namespace {
 
+// How far an arrived agent may be pushed before naming its destination again sends it back.
+constexpr float ArrivedSlack = 0.3f;
+
 // Search boxes (half sizes) for snapping onto the mesh.
 constexpr float DestinationExtents[3] = {5.0f, 4.0f, 5.0f};
 constexpr float PlacementExtents[3] = {2.0f, 2.0f, 2.0f};
@@ -383,7 +386,11 @@ struct NavigationWorld::Impl {
     dtPolyRef ref;
     Vector3 snapped;
     if (!Snap(target, DestinationExtents, ref, snapped)) return false;
-    if (!force && s.arrived && Vector3::Distance(snapped, s.requested) < 0.01f) return true;
+    // Asking again for a reached destination keeps the agent at rest, unless it was pushed
+    // away from it since; then it walks back.
+    if (!force && s.arrived && Vector3::Distance(snapped, s.requested) < 0.01f &&
+        Vector3::Distance(ToVector(ag->npos), s.requested) <= s.owner->stoppingDistance + ArrivedSlack)
+      return true;
     if (!force && s.targetActive && ag->targetState != DT_CROWDAGENT_TARGET_FAILED) {
       if (Vector3::Distance(snapped, s.requested) < 0.01f) {
         s.deferred = false;

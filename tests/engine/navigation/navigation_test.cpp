@@ -212,6 +212,15 @@ TEST(NavigationAgent, StopsAtItsStoppingDistance) {
     engine.Frame(Frame);
   }
   EXPECT_LT(Flat(go->GetTransform()->Position(), rest), 0.01f);
+
+  // Pushed away after arriving, the same destination sends it back.
+  go->GetTransform()->SetPosition({-2, 0, 0});
+  for (int i = 0; i < 240; ++i) {
+    EXPECT_TRUE(agent->SetDestination({6, 0, 0}));
+    engine.Frame(Frame);
+  }
+  gap = Flat(go->GetTransform()->Position(), {6, 0, 0});
+  EXPECT_LT(gap, 2.1f) << "walked back to its stopping distance";
 }
 
 // Destinations that are off the mesh snap to the nearest polygon within 5 m
