@@ -47,6 +47,7 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
         return std::nullopt;
       }
       o.seconds = *n;
+      o.secondsGiven = true;
     } else if (a == "--catalog") {
       auto v = value();
       if (!v) return std::nullopt;
@@ -55,6 +56,16 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
         return std::nullopt;
       }
       o.catalog = *v;
+    } else if (a == "--autoplay") {
+      o.autoplay = true;
+    } else if (a == "--report") {
+      auto v = value();
+      if (!v) return std::nullopt;
+      if (v->empty()) {
+        error = "--report needs a PNG file";
+        return std::nullopt;
+      }
+      o.report = *v;
     } else if (a == "--screenshot") {
       auto v = value();
       if (!v) return std::nullopt;
@@ -64,16 +75,25 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
       return std::nullopt;
     }
   }
+  if (!o.report.empty() && !o.autoplay) {
+    error = "--report draws the day of --autoplay; add --autoplay";
+    return std::nullopt;
+  }
+  if (o.autoplay && !o.secondsGiven) o.seconds = AutoplayDaySeconds;
   return o;
 }
 
 std::string UsageText() {
   return "usage: kesh-shop [options]\n"
          "\n"
-         "Runs the shop. Without a display it runs headless.\n"
+         "Runs the shop in a window. Without a display the player bot plays one\n"
+         "simulated opening day headless (--headless --autoplay) and reports it.\n"
          "\n"
          "  --headless        run without a window, at a fixed frame time, as fast as possible\n"
-         "  --seconds N       simulated seconds for a headless run (default 60)\n"
+         "  --seconds N       simulated seconds for a headless run (default 60; 600 with --autoplay)\n"
+         "  --autoplay        the player bot plays: orders, stocks, prices, opens, serves;\n"
+         "                    shows its progress and ends with a day report\n"
+         "  --report FILE     with --autoplay: a PNG chart of balance and customers over the day\n"
          "  --seed N          seed of the random generator, so a run replays exactly (default 1)\n"
          "  --data-dir DIR    where the saved shop lives (default $XDG_DATA_HOME/kesh-shop,\n"
          "                    else ~/.local/share/kesh-shop)\n"

@@ -16,7 +16,13 @@ struct Options {
   float seconds = 60.0f;
   std::string screenshot;
   std::string catalog;  // empty: the shipped catalog
+  bool autoplay = false;  // the player bot plays the shop
+  bool secondsGiven = false;
+  std::string report;  // autoplay: chart of the day as a PNG file
 };
+
+// Simulated seconds of the day the bot plays when no --seconds is given.
+constexpr float AutoplayDaySeconds = 600.0f;
 
 // Parses argv; on a bad argument returns nothing and fills `error`.
 std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::string& error);

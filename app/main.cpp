@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "app/DataDir.h"
+#include "app/autoplay/AutoplayBot.h"
+#include "app/autoplay/DayChart.h"
 #include "app/Options.h"
 #include "app/WindowLoop.h"
 #include "content/Scenes.h"
@@ -14,6 +16,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
+#include "engine/render/gl/PngFile.h"
 #include "engine/storage/Prefs.h"
 #include "engine/storage/SqliteStore.h"
 #include "engine/storage/StoreError.h"
@@ -41,6 +44,35 @@ size_t RecordCount() {
   return lines;
 }
 
+// The bot plays the day; a line of progress each simulated ten seconds.
+int RunAutoplay(engine::Engine& engine, const Options& options) {
+  std::printf("autoplay: the player bot plays %.0f simulated seconds\n", options.seconds);
+  std::fflush(stdout);
+  autoplay::AutoplayBot bot(engine, options.seconds, [](const autoplay::DaySample& s) {
+    const int second = static_cast<int>(s.time + 0.5f);
+    if (second % 10 != 0) return;
+    std::printf("[%3d:%02d] balance %8.2f$  level %d  served %d  %s\n", second / 60, second % 60, s.balance, s.level,
+                s.served, s.storeOpen ? "open" : "closed");
+    std::fflush(stdout);
+  });
+  const autoplay::DayReport report = bot.Play();
+  std::fputs(report.Text().c_str(), stdout);
+  if (!options.report.empty()) {
+    const autoplay::RgbImage chart = autoplay::DrawDayChart(report.samples);
+    std::vector<uint8_t> rgba;
+    rgba.reserve(chart.rgb.size() / 3 * 4);
+    for (size_t i = 0; i < chart.rgb.size(); i += 3)
+      rgba.insert(rgba.end(), {chart.rgb[i], chart.rgb[i + 1], chart.rgb[i + 2], 255});
+    engine::gl::WritePng(options.report, chart.width, chart.height, rgba);
+    std::printf("chart of the day (balance green, customers served blue): %s\n", options.report.c_str());
+  }
+  if (engine.HookErrors() > 0) {
+    std::fprintf(stderr, "kesh-shop: %d component errors during the run (see the log above)\n", engine.HookErrors());
+    return 1;
+  }
+  return 0;
+}
+
 // Starts the shop scene and plays it: in a window, for one screenshot, or
 // headless at a fixed frame time with a short report at the end.
 int Run(const Options& options, std::vector<engine::SceneEntry> buildOrder) {
@@ -55,6 +87,7 @@ int Run(const Options& options, std::vector<engine::SceneEntry> buildOrder) {
     return TakeScreenshot(engine, options.screenshot);
   }
   if (!options.headless) return RunWindow(engine);
+  if (options.autoplay) return RunAutoplay(engine, options);
 
   constexpr float frameTime = 1.0f / 60.0f;
   const auto started = std::chrono::steady_clock::now();
@@ -95,8 +128,13 @@ int main(int argc, char** argv) {
 
   try {
     if (!options->headless && options->screenshot.empty() && !HasDisplay()) {
+      // Without a display the bot plays an opening day, unless told what else to run.
       std::puts("kesh-shop: no display found, running headless (see --help)");
       options->headless = true;
+      if (args.empty()) {
+        options->autoplay = true;
+        options->seconds = AutoplayDaySeconds;
+      }
     }
 
     // The catalog is read first: a bad one stops the start before the saved shop is opened.

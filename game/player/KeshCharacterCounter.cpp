@@ -98,8 +98,17 @@ void KeshCharacter::LeaveCounter() {
     Show(ui->PanelController.Get(), true);
   }
   if (_Controller) _Controller->SetEnabled(true);
-  if (KeshLinker* linker = _KeshController ? _KeshController->LinkerController.Get() : nullptr)
+  if (KeshLinker* linker = _KeshController ? _KeshController->LinkerController.Get() : nullptr) {
     Show(linker->LeaveCash.Get(), false);
+    // A scan or payment action bound at the counter must not follow the player out: pressed
+    // later at the computer it would start a payment with nobody to pay.
+    if (engine::Button* interact = linker->BtnInteract.Get()) {
+      interact->onClick.RemoveAllListeners();
+      interact->interactable = false;
+      Show(interact, false);
+    }
+    LastActiveItem = nullptr;
+  }
 }
 
 void KeshCharacter::ScanItem(engine::Ref<ItemInfo> item) {
@@ -112,6 +121,8 @@ void KeshCharacter::ScanItem(engine::Ref<ItemInfo> item) {
 void KeshCharacter::TakePayment() {
   Click();
   if (!CashData) return;
+  // Only at the counter, while a customer holds out card or cash.
+  if (!BOOL || !BOOL->IsLocked || !BOOL->IsCheckingMethode) return;
   NPC* customer = CashData->UsingCharacter ? CashData->UsingCharacter->GetComponent<NPC>() : nullptr;
   KeshUI* ui = _KeshController ? _KeshController->UIController.Get() : nullptr;
   KeshLinker* linker = _KeshController ? _KeshController->LinkerController.Get() : nullptr;
