@@ -200,7 +200,17 @@ TEST_F(PaymentTest, EnteringTheCounterLocksThePlayerAndHidesTheEraserLeavingUndo
   EXPECT_LT(Vector3::Distance(held, c.counter->FlyOut->Position()), 1e-4f) << "held at the counter";
   EXPECT_FALSE(player->_Controller->IsEnabled());
 
+  // A scan or payment binding made at the counter stays behind when the player leaves.
+  int stalePresses = 0;
+  linker->BtnInteract->onClick.AddListener([&] { ++stalePresses; });
+  linker->BtnInteract->interactable = true;
+  linker->BtnInteract->GetGameObject()->SetActive(true);
+
   ASSERT_TRUE(linker->LeaveCash->Click());
+  EXPECT_FALSE(linker->BtnInteract->GetGameObject()->ActiveSelf());
+  EXPECT_FALSE(linker->BtnInteract->Click());
+  linker->BtnInteract->Invoke();
+  EXPECT_EQ(stalePresses, 0) << "the counter's action is gone";
   EXPECT_FALSE(c.counter->IsLocked);
   EXPECT_FALSE(w.flags->IsLocked);
   const Vector3 at = player->GetTransform()->Position();
