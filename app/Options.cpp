@@ -17,6 +17,8 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
       o.help = true;
     } else if (a == "--version") {
       o.version = true;
+    } else if (a == "--frame-stats") {
+      o.frameStats = true;
     } else if (a == "--headless") {
       o.headless = true;
     } else if (a == "--fresh") {
@@ -99,7 +101,9 @@ std::string UsageText() {
          "                    else ~/.local/share/kesh-shop)\n"
          "  --fresh           start a new shop; the old save is kept beside it, renamed\n"
          "  --catalog FILE    read the catalog from FILE instead of the shipped catalog.json\n"
-         "  --screenshot FILE render one frame to a PNG file and exit (window build)\n"
+         "  --screenshot FILE render the shop after --seconds N simulated seconds (default 2)\n"
+         "                    to a PNG file and exit\n"
+         "  --frame-stats     in the window, print draw calls and CPU time every two seconds\n"
          "  --version         print the version\n"
          "  --help            print this text\n";
 }

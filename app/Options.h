@@ -11,6 +11,7 @@ struct Options {
   bool version = false;
   bool headless = false;
   bool fresh = false;
+  bool frameStats = false;  // window: print draw calls and CPU time every few seconds
   std::string dataDir;  // empty: the default location
   uint32_t seed = 1;
   float seconds = 60.0f;

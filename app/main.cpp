@@ -83,10 +83,10 @@ int Run(const Options& options, std::vector<engine::SceneEntry> buildOrder) {
 
   // The shot shows the shop, not the loading picture that covers its first moments.
   if (!options.screenshot.empty()) {
-    engine.RunFor(2.0f);
+    engine.RunFor(options.secondsGiven ? options.seconds : 2.0f);
     return TakeScreenshot(engine, options.screenshot);
   }
-  if (!options.headless) return RunWindow(engine);
+  if (!options.headless) return ::RunWindow(engine, GameWindowOptions(options.frameStats));
   if (options.autoplay) return RunAutoplay(engine, options);
 
   constexpr float frameTime = 1.0f / 60.0f;
