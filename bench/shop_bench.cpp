@@ -13,6 +13,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Find.h"
 #include "engine/core/Log.h"
+#include "engine/physics/Rigidbody.h"
 #include "engine/storage/MemoryStore.h"
 #include "engine/storage/Prefs.h"
 #include "game/frame/KeshBackend.h"
@@ -62,6 +63,20 @@ engine::Vector3 Spot(int32_t i) {
   return {0, y, 0};
 }
 
+// One shelf unit standing in rows of its own, away from the boxes, its first
+// level stocked and priced.
+std::string ShelfUnitLine(engine::KeyValueStore& store, int32_t index) {
+  const engine::Vector3 at{20.0f + 3.0f * static_cast<float>(index % 30), content::Room::Ground,
+                           -10.0f + 2.0f * static_cast<float>(index / 30)};
+  const std::string line = WorldRecord::FormatLine("ShelfWood", "木货架", "icon_shelf_wood", 1, index, at, {});
+  for (int32_t slot = 1; slot <= 6; ++slot) {
+    const std::string slotName = "Slot_1_" + std::to_string(slot);
+    store.SetString(ShelfSlotRecord::Key(line, slotName, "ShelfWood"),
+                    ShelfSlotRecord::Compose({slotName, "icon_chips", "薯片", true, "3"}));
+  }
+  return line;
+}
+
 // A returning shop with `records` saved objects: one shelf unit (its first
 // level stocked and priced) per ten records, small boxes of goods for the rest.
 void FillStore(engine::KeyValueStore& store, int32_t records) {
@@ -74,17 +89,7 @@ void FillStore(engine::KeyValueStore& store, int32_t records) {
   int32_t shelves = 0, boxes = 0;
   for (int32_t i = 0; i < records; ++i) {
     if (i % 10 == 0) {
-      // Shelf units stand in rows of their own, away from the boxes.
-      const engine::Vector3 at{20.0f + 3.0f * static_cast<float>(shelves % 30), content::Room::Ground,
-                               -10.0f + 2.0f * static_cast<float>(shelves / 30)};
-      const std::string line = WorldRecord::FormatLine("ShelfWood", "木货架", "icon_shelf_wood", 1, shelves, at, {});
-      for (int32_t slot = 1; slot <= 6; ++slot) {
-        const std::string slotName = "Slot_1_" + std::to_string(slot);
-        store.SetString(ShelfSlotRecord::Key(line, slotName, "ShelfWood"),
-                        ShelfSlotRecord::Compose({slotName, "icon_chips", "薯片", true, "3"}));
-      }
-      lines.push_back(line);
-      ++shelves;
+      lines.push_back(ShelfUnitLine(store, shelves++));
     } else {
       const size_t kind = static_cast<size_t>(boxes) % goods.size();
       const int32_t count = 1 + (boxes / static_cast<int32_t>(goods.size())) % 12;
@@ -126,8 +131,8 @@ void BM_ShopStartup(benchmark::State& state) {
 }
 BENCHMARK(BM_ShopStartup)->Arg(100)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond)->Iterations(2);
 
-// One frame of a shop with 500 boxes of goods lying side by side on the
-// floor and nobody touching them: what every frame costs a busy shop.
+// One frame of a shop with N boxes of goods lying side by side on the floor
+// and nobody touching them: what every frame costs a busy shop.
 void BM_FrameWithIdleBoxes(benchmark::State& state) {
   engine::Log::SetEnabled(false);
   const int32_t boxes = static_cast<int32_t>(state.range(0));
@@ -146,8 +151,40 @@ void BM_FrameWithIdleBoxes(benchmark::State& state) {
   engine.RunFor(5.0f, FrameTime);  // registered, fallen and settled
   if (engine::FindObjectsOfType<KeshBox>().size() != static_cast<size_t>(boxes)) state.SkipWithError("boxes missing");
   for (auto _ : state) engine.Frame(FrameTime);
+  // Boxes at rest should be asleep: awake ones cost a step and a record write.
+  int32_t sleeping = 0;
+  for (KeshBox* box : engine::FindObjectsOfType<KeshBox>())
+    if (auto* body = box->GetGameObject()->GetComponent<engine::Rigidbody>(); body && body->IsSleeping()) ++sleeping;
+  state.counters["sleeping"] = sleeping;
   engine::Log::SetEnabled(true);
 }
-BENCHMARK(BM_FrameWithIdleBoxes)->Arg(500)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FrameWithIdleBoxes)->Arg(100)->Arg(500)->Arg(1000)->Unit(benchmark::kMicrosecond);
+
+// Loads the shop from `store` and lets it settle.
+std::unique_ptr<engine::Engine> SettledShop(float seconds) {
+  auto engine = std::make_unique<engine::Engine>();
+  engine->SetBuildOrder(content::Scenes::BuildOrder(Catalog()));
+  engine->LoadSceneNow(content::ShopScene::Name);
+  engine->RunFor(seconds, FrameTime);
+  return engine;
+}
+
+// One frame of a shop with N stocked and priced shelf units.
+void BM_FrameWithShelfUnits(benchmark::State& state) {
+  engine::Log::SetEnabled(false);
+  const int32_t units = static_cast<int32_t>(state.range(0));
+  engine::MemoryStore store;
+  engine::Prefs::Scope scope(store);
+  store.SetString(KeshBackend::ModeGameLauncher, "done");
+  std::vector<std::string> lines;
+  for (int32_t i = 0; i < units; ++i) lines.push_back(ShelfUnitLine(store, i));
+  store.SetString(KeshRef::ContainerGamePlay, WorldRecord::JoinLines(lines));
+  auto engine = SettledShop(3.0f);
+  if (engine::FindObjectsOfType<KeshReference>().size() < static_cast<size_t>(units))
+    state.SkipWithError("shelf units missing");
+  for (auto _ : state) engine->Frame(FrameTime);
+  engine::Log::SetEnabled(true);
+}
+BENCHMARK(BM_FrameWithShelfUnits)->Arg(10)->Arg(50)->Arg(200)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -4,7 +4,9 @@
 // call: what a frame would feel.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
+#include <fcntl.h>
 #include <stdlib.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -113,5 +115,36 @@ BENCHMARK(BM_RawUpsertNormalInlineCheckpoint);
 // For reference: an fsync on every commit.
 void BM_RawUpsertFull(benchmark::State& state) { RawUpsert(state, "FULL", false); }
 BENCHMARK(BM_RawUpsertFull);
+
+// The other way to keep preferences: one text file holding every value,
+// rewritten whole (to a temporary file, fsync, rename) on each change. The
+// file holds `range(0)` keys, as a grown shop's world records and shelf
+// slots would.
+void BM_RewritePrefsFileFsync(benchmark::State& state) {
+  ScratchDir dir;
+  const std::filesystem::path file = dir.File().replace_extension(".prefs");
+  const std::filesystem::path temporary = dir.File().replace_extension(".prefs.tmp");
+  std::string body;
+  for (int64_t k = 0; k < state.range(0); ++k)
+    body += "Slot_" + std::to_string(k) + "=icon_chips|薯片|true|3.50\n";
+  const char* values[] = {"CashValue=12.5\n", "CashValue=13.5\n"};
+  MaxLatency latency;
+  int i = 0;
+  for (auto _ : state) {
+    latency.Begin();
+    const std::string text = body + values[i++ & 1];
+    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (fd < 0 || ::write(fd, text.data(), text.size()) != static_cast<ssize_t>(text.size()) || ::fsync(fd) != 0) {
+      state.SkipWithError("write failed");
+      if (fd >= 0) ::close(fd);
+      break;
+    }
+    ::close(fd);
+    std::filesystem::rename(temporary, file);
+    latency.End();
+  }
+  latency.Report(state);
+}
+BENCHMARK(BM_RewritePrefsFileFsync)->Arg(100)->Arg(5000);
 
 }  // namespace

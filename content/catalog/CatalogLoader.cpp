@@ -256,6 +256,11 @@ CatalogData CatalogLoader::Parse(std::string_view text, std::string_view fileNam
     if (auto colon = detail.find(": "); colon != std::string::npos) detail = detail.substr(colon + 2);
     throw CatalogError(file + ": not valid JSON at " + LineColumn(text, e.byte > 0 ? e.byte - 1 : 0) + " (" +
                        detail + ")");
+  } catch (const Json::exception& e) {
+    // A number beyond what a double holds ("1e400") is thrown as another kind.
+    std::string detail = e.what();
+    if (auto close = detail.find("] "); close != std::string::npos) detail = detail.substr(close + 2);
+    throw CatalogError(file + ": not valid JSON (" + detail + ")");
   }
 
   Place place(file);

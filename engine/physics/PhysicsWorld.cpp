@@ -197,6 +197,12 @@ void WorldImpl::Readd(Proxy& p) {
 }
 
 void WorldImpl::ReaddAll() {
+  // Every removal walks all pairs to drop its own: dropping them all first
+  // keeps a full re-add linear in a world of thousands of objects.
+  struct DropAll final : btOverlapCallback {
+    bool processOverlap(btBroadphasePair&) override { return true; }
+  } drop;
+  broadphase_.getOverlappingPairCache()->processAllOverlappingPairs(&drop, &dispatcher_);
   for (auto& s : colliders_) Readd(*s);
   for (auto& b : bodies_) Readd(*b);
 }
@@ -238,13 +244,13 @@ BodyState* WorldImpl::FindBody(const Collider& collider) const {
 }
 
 void WorldImpl::Attach(ColliderState& s, BodyState* body) {
-  auto refreshSolids = [](BodyState& b) {
+  auto refreshSolids = [this](BodyState& b) {
     b.solids.clear();
     for (ColliderState* c : b.attached) {
       c->childIndex = c->trigger ? -1 : static_cast<int>(b.solids.size());
       if (!c->trigger) b.solids.push_back(c);
     }
-    b.compoundDirty = true;
+    MarkCompoundDirty(b);
   };
   if (s.body) {
     std::erase(s.body->attached, &s);
@@ -271,7 +277,7 @@ void WorldImpl::PlaceCollider(ColliderState& s) {
     b.compound->updateChildTransform(s.childIndex, relative, true);
     if (b.inBullet) world_.updateSingleAabb(b.bullet.get());
   } else {
-    b.compoundDirty = true;
+    MarkCompoundDirty(b);
   }
 }
 
@@ -386,7 +392,7 @@ void WorldImpl::SyncCollider(ColliderState& s) {
     retiredShapes_.push_back(std::move(s.shape));
     BuildShape(s);
     readd = true;
-    if (s.body) s.body->compoundDirty = true;
+    if (s.body) MarkCompoundDirty(*s.body);
   }
   PlaceCollider(s);
   if (readd)
@@ -441,9 +447,20 @@ void WorldImpl::RebuildCompound(BodyState& b) {
   AddToBullet(b);
 }
 
+void WorldImpl::MarkCompoundDirty(BodyState& b) {
+  b.compoundDirty = true;
+  if (b.queued) return;
+  b.queued = true;
+  dirtyBodies_.push_back(&b);
+}
+
 void WorldImpl::FlushCompounds() {
-  for (auto& b : bodies_)
+  std::vector<BodyState*> dirty;
+  dirty.swap(dirtyBodies_);
+  for (BodyState* b : dirty) {
+    b->queued = false;
     if (b->compoundDirty) RebuildCompound(*b);
+  }
   retiredShapes_.clear();
 }
 
@@ -485,7 +502,7 @@ void WorldImpl::AddBody(Rigidbody& rigidbody) {
       }
     }
   });
-  b.compoundDirty = true;
+  MarkCompoundDirty(b);
   FlushCompounds();
   if (b.dynamic) {
     b.bullet->setLinearVelocity(ToBt(rigidbody.velocity_));
@@ -505,6 +522,8 @@ void WorldImpl::EraseBody(BodyState& b, bool reattach) {
     PlaceCollider(*c);
     Readd(*c);
   }
+  // Detaching above queued it again.
+  if (b.queued) std::erase(dirtyBodies_, &b);
   const size_t slot = b.slot;
   bodies_[slot] = std::move(bodies_.back());
   bodies_[slot]->slot = slot;

@@ -123,10 +123,12 @@ void KeshController::LoadAllData() {
         for (int32_t i = 0; i < units && entry->OBJ; ++i) {
           engine::GameObject* slot = kesh->Slots[static_cast<size_t>(i)].Get();
           if (!slot) continue;
-          engine::GameObject* unit = engine::Instantiate(entry->OBJ.Get());
+          // Made straight into the (still inactive) box: a copy made loose
+          // would enter the physics world at the template's place and leave
+          // it again at once, which at thousands of goods dominates start-up.
+          engine::GameObject* unit = engine::Instantiate(entry->OBJ.Get(), slot->GetTransform(), false);
           kesh->Items.emplace_back(unit);
           engine::Transform* t = unit->GetTransform();
-          t->SetParent(slot->GetTransform(), true);
           t->SetLocalPosition(engine::Vector3::Zero());
           t->SetRotation(engine::Quaternion::Identity());
           t->SetLocalScale(engine::Vector3(PackedScale, PackedScale, PackedScale));

@@ -128,6 +128,8 @@ TEST(CatalogLoaderTest, FaultsOutsideEntriesSayWhere) {
   EXPECT_EQ(Message("[1, 2]"), "shop.json: field \"pages\" must be inside an object: the file holds a list");
   // Where the reader stopped, counted in characters (not bytes) on its line.
   EXPECT_NE(Message("{\"pages\": [\n  {\"name\": \"饮料\" \"entries\": []}]}").find("line 2, column 25"), std::string::npos);
+  // A number no double holds is a catalog error too, not an escaping library exception.
+  EXPECT_EQ(Message(R"({"pages": [{"name": 3333E330000}]})").rfind("shop.json: not valid JSON (number overflow", 0), 0u);
 }
 
 TEST(CatalogLoaderTest, AMissingFileIsNamed) {

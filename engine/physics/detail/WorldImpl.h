@@ -79,6 +79,7 @@ struct BodyState : Proxy {
   bool dynamic = true;
   bool killed = false;
   bool compoundDirty = true;
+  bool queued = false;  // in the world's list of compounds to rebuild
   // One solid at the body's origin: its shape serves directly (cheaper
   // contacts than a compound of one).
   bool direct = false;
@@ -231,6 +232,9 @@ class WorldImpl {
   void RebuildCompound(BodyState& b);
   void ApplyBodySettings(BodyState& b);
   void FlushCompounds();
+  // Flushing walks only the queued bodies: adding thousands of bodies one
+  // by one (a scene load) stays linear.
+  void MarkCompoundDirty(BodyState& b);
   // Takes the body out; its colliders move to the next body up when `reattach`.
   void EraseBody(BodyState& b, bool reattach);
 
@@ -281,6 +285,7 @@ class WorldImpl {
   // Declared after the world: destroyed before it (after leaving it).
   std::vector<std::unique_ptr<ColliderState>> colliders_;
   std::vector<std::unique_ptr<BodyState>> bodies_;
+  std::vector<BodyState*> dirtyBodies_;
   std::vector<std::unique_ptr<btConvexShape>> retiredShapes_;  // until compounds drop them
   std::vector<StoredTrigger> triggerPairs_;
   std::vector<StoredContact> contactPairs_;

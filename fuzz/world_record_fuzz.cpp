@@ -1,0 +1,51 @@
+// The world-record operations on arbitrary stored values and lines, and the
+// vector text the records hold.
+#include <fuzzer/FuzzedDataProvider.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "engine/core/Log.h"
+#include "game/frame/KeshBackend.h"
+#include "game/frame/WorldRecord.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  static const bool quiet = (engine::Log::SetEnabled(false), true);
+  (void)quiet;
+  FuzzedDataProvider in(data, size);
+  const std::string value = in.ConsumeRandomLengthString(4096);
+  const std::string line = in.ConsumeRandomLengthString(512);
+  const int32_t count = in.ConsumeIntegral<int32_t>();
+  const engine::Vector3 position{in.ConsumeFloatingPoint<float>(), in.ConsumeFloatingPoint<float>(),
+                                 in.ConsumeFloatingPoint<float>()};
+  const std::string rest = in.ConsumeRemainingBytesAsString();
+
+  KeshBackend::StringToVector3(line);
+  WorldRecord::ParseVector(rest);
+  for (const WorldRecord::Record& r : WorldRecord::ReadAll(value)) {
+    // What the game writes it reads back as the same object.
+    const auto again = WorldRecord::ParseLine(WorldRecord::FormatLine(r));
+    if (!again || !WorldRecord::SameIdentity(r, *again)) std::abort();
+  }
+  if (const auto added = WorldRecord::Add(value, line)) {
+    // Adding the same record twice keeps one.
+    const auto twice = WorldRecord::Add(*added, line);
+    if (!twice || *twice != *added) std::abort();
+    WorldRecord::ReadAll(*added);
+  }
+  if (const auto record = WorldRecord::ParseLine(line)) {
+    WorldRecord::SavePose(value, record->name, record->icon, record->title, record->count, position, record->rotation);
+    WorldRecord::LowerCount(value, line, count);
+    if (const auto removed = WorldRecord::Remove(value, line))
+      for (const WorldRecord::Record& r : WorldRecord::ReadAll(*removed))
+        if (WorldRecord::SameIdentity(r, *record)) std::abort();
+  }
+  WorldRecord::Table table;
+  table.Load(value);
+  table.Add(line);
+  table.SavePose(rest, rest, line, count, position, position);
+  table.LowerCount(line, count);
+  table.Remove(line);
+  WorldRecord::ReadAll(table.Value());
+  return 0;
+}

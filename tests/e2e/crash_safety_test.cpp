@@ -1,0 +1,213 @@
+// The saved shop survives the game being killed at any moment, and a store
+// file that is not a database stops the start without being touched.
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <fcntl.h>
+#include <fstream>
+#include <map>
+#include <random>
+#include <sstream>
+#include <string>
+#include <thread>
+
+#include "e2e/ShopPlay.h"
+#include "engine/core/NumberText.h"
+#include "engine/storage/SqliteStore.h"
+#include "game/frame/KeshBackend.h"
+#include "game/frame/KeshRef.h"
+#include "game/frame/WorldRecord.h"
+#include "game/stock/ShelfSlotRecord.h"
+#include "support/TempDir.h"
+
+namespace {
+
+using e2e::RunShop;
+
+// Starts the bot's shop on `dataDir` and kills it with SIGKILL after `wait`.
+void RunAndKill(const std::string& dataDir, uint32_t seed, std::chrono::milliseconds wait) {
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    const int quiet = ::open("/dev/null", O_WRONLY);
+    ::dup2(quiet, 1);
+    ::dup2(quiet, 2);
+    const std::string seedText = std::to_string(seed);
+    ::execl(KESH_SHOP_BINARY, KESH_SHOP_BINARY, "--headless", "--autoplay", "--seconds", "100000", "--seed",
+            seedText.c_str(), "--data-dir", dataDir.c_str(), static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  std::this_thread::sleep_for(wait);
+  ::kill(child, SIGKILL);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  // Exiting on its own first (a fault) would show here.
+  ASSERT_TRUE(WIFSIGNALED(status)) << "the game ended by itself, status " << status;
+}
+
+// Every string row of the store, read straight from the file.
+std::map<std::string, std::string> StringRows(const std::filesystem::path& file) {
+  std::map<std::string, std::string> rows;
+  sqlite3* db = nullptr;
+  if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+    sqlite3_stmt* select = nullptr;
+    if (sqlite3_prepare_v2(db, "SELECT key, value FROM strings", -1, &select, nullptr) == SQLITE_OK)
+      while (sqlite3_step(select) == SQLITE_ROW)
+        rows[reinterpret_cast<const char*>(sqlite3_column_text(select, 0))] =
+            reinterpret_cast<const char*>(sqlite3_column_text(select, 1));
+    sqlite3_finalize(select);
+  }
+  sqlite3_close(db);
+  return rows;
+}
+
+std::vector<std::string> Fields(const std::string& value) {
+  std::vector<std::string> fields;
+  std::stringstream in(value);
+  for (std::string f; std::getline(in, f, '/');) fields.push_back(f);
+  return fields;
+}
+
+TEST(CrashSafety, KilledAtRandomMomentsTheShopOpensWholeEveryTime) {
+  testing_support::TempDir dir;
+  const std::string data = (dir / "data").string();
+  const auto file = std::filesystem::path(data) / engine::SqliteStore::FileName;
+  std::mt19937 random(11);
+  std::uniform_int_distribution<int> wait(40, 220);
+  constexpr int Kills = 200;
+
+  std::map<std::string, std::string> before;
+  std::optional<float> cashBefore;
+  int withRecords = 0, withSlots = 0, restarts = 0;
+  for (int kill = 0; kill < Kills; ++kill) {
+    ASSERT_NO_FATAL_FAILURE(RunAndKill(data, static_cast<uint32_t>(kill + 1), std::chrono::milliseconds(wait(random))));
+    SCOPED_TRACE("after kill " + std::to_string(kill + 1));
+    if (!std::filesystem::exists(file)) continue;  // killed before the store was made
+
+    std::optional<float> cash;
+    try {
+      engine::SqliteStore store(file);
+      cash = store.FindFloat(KeshRef::CashValue);
+    } catch (const std::exception& e) {
+      FAIL() << "the store does not open: " << e.what();
+    }
+    const auto rows = StringRows(file);
+
+    // Every world record reads.
+    int records = 0;
+    if (auto value = rows.find(KeshRef::ContainerGamePlay); value != rows.end())
+      for (const std::string& line : WorldRecord::SplitLines(value->second)) {
+        if (line.empty()) continue;
+        EXPECT_TRUE(WorldRecord::ParseLine(line).has_value()) << "unreadable record: " << line;
+        ++records;
+      }
+    // Every shelf-slot record reads: slot / icon / item / state / price.
+    bool slots = false;
+    for (const auto& [key, value] : rows) {
+      const auto f = Fields(value);
+      if (f.size() != 5 || (f[3] != "active" && f[3] != "null") || f[0].rfind("Slot", 0) != 0) continue;
+      if (f[3] == "active") {
+        slots = true;
+        const auto slot = ShelfSlotRecord::ReadActive(value, f[0]);
+        ASSERT_TRUE(slot.has_value()) << key << " = " << value;
+        EXPECT_TRUE(engine::NumberText::ParseFloat(slot->Price).has_value()) << key << " = " << value;
+      }
+    }
+    withRecords += records > 0 ? 1 : 0;
+    withSlots += slots ? 1 : 0;
+    // Nothing committed before is gone: the first launch stays done and no key disappears but a
+    // slot the bot emptied.
+    if (before.count(KeshBackend::ModeGameLauncher)) {
+      EXPECT_EQ(rows.count(KeshBackend::ModeGameLauncher), 1u) << "the first launch was forgotten";
+    }
+    if (cashBefore) {
+      EXPECT_TRUE(cash.has_value()) << "the balance was lost";
+    }
+    for (const auto& [key, value] : before) {
+      if (Fields(value).size() != 5) {
+        EXPECT_EQ(rows.count(key), 1u) << "lost " << key;
+      }
+    }
+
+    // Now and then a clean start on what the kill left: it restores that balance and every record.
+    if (kill % 25 == 24 && cash) {
+      ++restarts;
+      auto run = RunShop(dir.Path(), "--headless --seconds 0.5 --data-dir \"" + data + "\"");
+      ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
+      char expected[96];
+      std::snprintf(expected, sizeof expected, "shop restored: balance %.2f$", *cash);
+      EXPECT_NE(run.out.find(expected), std::string::npos) << run.out;
+      EXPECT_NE(run.out.find(", " + std::to_string(records) + " placed objects saved"), std::string::npos)
+          << records << " records before the start\n"
+          << run.out;
+      cash.reset();  // the clean run may have moved on
+    }
+    before = StringRows(file);
+    cashBefore = cash;
+  }
+  EXPECT_GT(withRecords, Kills / 2) << "the bot seldom got as far as placing anything";
+  EXPECT_GT(withSlots, Kills / 4) << "the bot seldom got as far as stocking a shelf";
+  EXPECT_EQ(restarts, Kills / 25);
+}
+
+// A store file that is not a database: a clear message naming it, the file
+// left as it was, and --fresh starting a new shop beside it.
+TEST(CrashSafety, ACorruptStoreIsLeftForThePlayerAndFreshStartsANewShop) {
+  struct Case {
+    const char* what;
+    bool truncate;
+  };
+  for (const Case c : {Case{"truncated", true}, Case{"random bytes", false}}) {
+    SCOPED_TRACE(c.what);
+    testing_support::TempDir dir;
+    const std::string data = (dir / "data").string();
+    const auto file = std::filesystem::path(data) / engine::SqliteStore::FileName;
+    ASSERT_EQ(RunShop(dir.Path(), "--headless --seconds 1 --data-dir \"" + data + "\"").exitCode, 0);
+    std::string bytes;
+    {
+      std::ifstream in(file, std::ios::binary);
+      bytes.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    ASSERT_GT(bytes.size(), 1000u);
+    if (c.truncate) {
+      bytes.resize(bytes.size() / 3);
+    } else {
+      std::mt19937 random(7);
+      for (char& b : bytes) b = static_cast<char>(random());
+    }
+    for (const char* suffix : {"-wal", "-shm"}) std::filesystem::remove(file.string() + suffix);
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
+
+    auto run = RunShop(dir.Path(), "--headless --seconds 1 --data-dir \"" + data + "\"");
+    EXPECT_EQ(run.exitCode, 1) << run.out << run.err;
+    EXPECT_NE(run.err.find(file.string()), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("--fresh"), std::string::npos) << run.err;
+    std::string after;
+    {
+      std::ifstream in(file, std::ios::binary);
+      after.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    EXPECT_EQ(after, bytes) << "the file must be left as it was";
+
+    auto fresh = RunShop(dir.Path(), "--headless --seconds 1 --fresh --data-dir \"" + data + "\"");
+    ASSERT_EQ(fresh.exitCode, 0) << fresh.out << fresh.err;
+    EXPECT_NE(fresh.out.find("new shop: balance 700.00$"), std::string::npos) << fresh.out;
+    const auto kept = fresh.out.find("the old one is kept as ");
+    ASSERT_NE(kept, std::string::npos) << fresh.out;
+    const std::string keptPath = fresh.out.substr(kept + 23, fresh.out.find('\n', kept) - kept - 23);
+    std::string old;
+    {
+      std::ifstream in(keptPath, std::ios::binary);
+      old.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    EXPECT_EQ(old, bytes) << "the old save is kept as it was at " << keptPath;
+  }
+}
+
+}  // namespace
