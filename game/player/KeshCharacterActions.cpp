@@ -17,19 +17,15 @@
 #include "game/player/KeshReference.h"
 #include "game/stock/KeshBox.h"
 #include "game/stock/TriggerShelf.h"
+#include "game/player/Visibility.h"
 
 using engine::GameObject;
 using engine::Ref;
 
 namespace {
 
-void Show(const Ref<engine::Button>& button, bool shown) {
-  if (button && button->GetGameObject()->ActiveSelf() != shown) button->GetGameObject()->SetActive(shown);
-}
+using Visibility::Show;
 
-void Show(const Ref<GameObject>& panel, bool shown) {
-  if (panel && panel->ActiveSelf() != shown) panel->SetActive(shown);
-}
 
 KeshUI* Panels(const Ref<KeshController>& manager) { return manager ? manager->UIController.Get() : nullptr; }
 

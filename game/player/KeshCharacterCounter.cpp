@@ -27,20 +27,16 @@
 #include "game/frame/StringsManager.h"
 #include "game/player/KeshCharacter.h"
 #include "game/shell/KeshAudioManager.h"
+#include "game/player/Visibility.h"
 
 namespace {
+
+using Visibility::Show;
 
 void Click() {
   if (auto* audio = engine::FindObjectOfType<KeshAudioManager>()) audio->PlayClick();
 }
 
-void Show(engine::GameObject* object, bool shown) {
-  if (object) object->SetActive(shown);
-}
-
-void Show(engine::Component* component, bool shown) {
-  if (component) component->GetGameObject()->SetActive(shown);
-}
 
 bool Hidden(const engine::Component* component) { return component && !component->GetGameObject()->ActiveSelf(); }
 

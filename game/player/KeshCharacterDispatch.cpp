@@ -28,6 +28,7 @@
 #include "game/stock/KeshShelf.h"
 #include "game/stock/SetPrice.h"
 #include "game/stock/TriggerShelf.h"
+#include "game/player/Visibility.h"
 
 using engine::Button;
 using engine::GameObject;
@@ -39,6 +40,8 @@ using Morvane::Helper::Door;
 
 namespace {
 
+using Visibility::Show;
+
 constexpr int SmallBoxLayer = 6;
 constexpr int FurnitureLayer = 11;
 constexpr int BigBoxLayer = 12;
@@ -46,9 +49,6 @@ constexpr int InteractableLayer = 15;
 
 bool Shown(const Ref<Button>& button) { return button && button->GetGameObject()->ActiveSelf(); }
 
-void Show(const Ref<Button>& button, bool shown) {
-  if (button && button->GetGameObject()->ActiveSelf() != shown) button->GetGameObject()->SetActive(shown);
-}
 
 void Interactable(const Ref<Button>& button, bool on) {
   if (button) button->interactable = on;

@@ -19,11 +19,14 @@
 #include "game/stock/ComputerController.h"
 #include "game/stock/ShopItem.h"
 #include "game/stock/TriggerShelf.h"
+#include "game/player/Visibility.h"
 
 using engine::GameObject;
 using engine::Ref;
 
 namespace {
+
+using Visibility::Show;
 
 constexpr const char* MsgSetPriceFirst = "先定价";
 constexpr const char* MsgTooHigh = "价格太高,没办法";
@@ -32,9 +35,6 @@ constexpr const char* MsgPriceDone = "价格设置完成";
 // What "Current Price" says for a level that shows no price yet.
 constexpr const char* Unpriced = "未定价";
 
-void Show(GameObject* object, bool shown) {
-  if (object && object->ActiveSelf() != shown) object->SetActive(shown);
-}
 
 // Depth first below `root`, root included.
 GameObject* FindBelow(engine::Transform* root, std::string_view name) {
