@@ -131,6 +131,22 @@ void BM_ShopStartup(benchmark::State& state) {
 }
 BENCHMARK(BM_ShopStartup)->Arg(100)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond)->Iterations(2);
 
+// A shop with `boxes` boxes of chips (twelve kinds of count) lying side by
+// side on the floor, loaded and settled.
+std::unique_ptr<engine::Engine> BoxShop(engine::KeyValueStore& store, int32_t boxes) {
+  store.SetString(KeshBackend::ModeGameLauncher, "done");
+  std::vector<std::string> lines;
+  for (int32_t i = 0; i < boxes; ++i)
+    lines.push_back(WorldRecord::FormatLine("Interactive Box", "薯片", "icon_chips", 0, 1 + i % 12,
+                                            Spot(i), {}));
+  store.SetString(KeshRef::ContainerGamePlay, WorldRecord::JoinLines(lines));
+  auto engine = std::make_unique<engine::Engine>();
+  engine->SetBuildOrder(content::Scenes::BuildOrder(Catalog()));
+  engine->LoadSceneNow(content::ShopScene::Name);
+  engine->RunFor(5.0f, FrameTime);  // registered, fallen and settled
+  return engine;
+}
+
 // One frame of a shop with N boxes of goods lying side by side on the floor
 // and nobody touching them: what every frame costs a busy shop.
 void BM_FrameWithIdleBoxes(benchmark::State& state) {
@@ -138,19 +154,9 @@ void BM_FrameWithIdleBoxes(benchmark::State& state) {
   const int32_t boxes = static_cast<int32_t>(state.range(0));
   engine::MemoryStore store;
   engine::Prefs::Scope scope(store);
-  store.SetString(KeshBackend::ModeGameLauncher, "done");
-  std::vector<std::string> lines;
-  for (int32_t i = 0; i < boxes; ++i)
-    lines.push_back(WorldRecord::FormatLine("Interactive Box", "薯片", "icon_chips", 0, 1 + i % 12,
-                                            Spot(i), {}));
-  store.SetString(KeshRef::ContainerGamePlay, WorldRecord::JoinLines(lines));
-
-  engine::Engine engine;
-  engine.SetBuildOrder(content::Scenes::BuildOrder(Catalog()));
-  engine.LoadSceneNow(content::ShopScene::Name);
-  engine.RunFor(5.0f, FrameTime);  // registered, fallen and settled
+  auto engine = BoxShop(store, boxes);
   if (engine::FindObjectsOfType<KeshBox>().size() != static_cast<size_t>(boxes)) state.SkipWithError("boxes missing");
-  for (auto _ : state) engine.Frame(FrameTime);
+  for (auto _ : state) engine->Frame(FrameTime);
   // Boxes at rest should be asleep: awake ones cost a step and a record write.
   int32_t sleeping = 0;
   for (KeshBox* box : engine::FindObjectsOfType<KeshBox>())
@@ -159,6 +165,29 @@ void BM_FrameWithIdleBoxes(benchmark::State& state) {
   engine::Log::SetEnabled(true);
 }
 BENCHMARK(BM_FrameWithIdleBoxes)->Arg(100)->Arg(500)->Arg(1000)->Unit(benchmark::kMicrosecond);
+
+// The same shop with one box in ten shoved a little every frame, as boxes
+// knocked about by the player and customers are: each moved box saves its
+// pose into the world records.
+void BM_FrameWithMovingBoxes(benchmark::State& state) {
+  engine::Log::SetEnabled(false);
+  const int32_t boxes = static_cast<int32_t>(state.range(0));
+  engine::MemoryStore store;
+  engine::Prefs::Scope scope(store);
+  auto engine = BoxShop(store, boxes);
+  std::vector<engine::Transform*> moving;
+  for (KeshBox* box : engine::FindObjectsOfType<KeshBox>())
+    if (moving.size() * 10 < static_cast<size_t>(boxes)) moving.push_back(box->GetTransform());
+  float shove = 0.02f;
+  for (auto _ : state) {
+    for (engine::Transform* t : moving) t->SetPosition(t->Position() + engine::Vector3(shove, 0, 0));
+    shove = -shove;
+    engine->Frame(FrameTime);
+  }
+  state.counters["moving"] = static_cast<double>(moving.size());
+  engine::Log::SetEnabled(true);
+}
+BENCHMARK(BM_FrameWithMovingBoxes)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
 
 // Loads the shop from `store` and lets it settle.
 std::unique_ptr<engine::Engine> SettledShop(float seconds) {

@@ -253,6 +253,9 @@ void Customers(const Node& spawner, const Node& templates, const RoomParts& room
 void ShopScene::Build(engine::Scene& /*scene*/, const CatalogData& catalog) {
   // The goods of a carried box hang in front of the player; let them pass.
   engine::Physics::IgnoreLayerCollision(Layers::Player, Layers::Goods);
+  // Customers step round the player; the player walks through a crowded
+  // doorway or queue rather than being shut in by it.
+  engine::Physics::IgnoreLayerCollision(Layers::Player, Layers::Customers);
 
   // The single instances everyone looks up by type come first: lookups walk
   // the scene from its first object, and every box and shelf level made at

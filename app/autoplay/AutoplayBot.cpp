@@ -17,8 +17,11 @@
 #include "engine/storage/Prefs.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/InputField.h"
+#include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "game/checkout/CashRegister.h"
+#include "game/checkout/SideCashier.h"
+#include "game/customize/KeshCustomize.h"
 #include "game/customers/NPC.h"
 #include "game/frame/BooleanManager.h"
 #include "game/frame/KeshController.h"
@@ -42,9 +45,31 @@ using engine::Vector3;
 namespace {
 
 constexpr float Floor = content::Room::Ground;
-// A clear stretch of floor for the first shelf unit, and where the bot works it.
-constexpr float ShelfX = 2.5f, ShelfZ = 2.5f;
-constexpr float FrontX = ShelfX, FrontZ = ShelfZ - 1.9f;
+// The front wall with the door, the shop's only way in and out.
+constexpr float DoorZ = -6.0f;
+// Clear floor by the east wall, away from the shelf units and the customers' ways.
+const Vector3 BoxSpots[] = {{4.7f, Floor, -0.6f}, {4.7f, Floor, 0.4f}, {5.5f, Floor, -0.1f}, {5.5f, Floor, 0.9f}};
+// The shop the bot builds: wooden shelf units on clear floor, each with the
+// goods of its four levels, bottom first; two levels of six take one box of
+// twelve. Dearer goods earn more a sale, and customers judge prices the same
+// whatever they are.
+struct UnitPlan {
+  float x, z;  // where the unit stands; the bot works it from 1.9 m in front
+  const char* goods[4];
+};
+const UnitPlan Plans[] = {
+    {2.5f, 2.5f, {"巧克力", "巧克力", "橙汁", "橙汁"}},
+    {-0.2f, 2.5f, {"面包", "面包", "牛奶", "牛奶"}},
+};
+constexpr size_t PlanCount = sizeof Plans / sizeof Plans[0];
+constexpr const char* UnitItem = "木货架";
+constexpr int32_t BoxUnits = 12;
+// Kept in the till for restocking when buying anything else.
+constexpr float Reserve = 250.0f;
+// Prices a little under the highest the shop allows (1.7 times the market price).
+constexpr float Markup = 1.6f;
+
+Vector3 FrontOf(size_t plan) { return {Plans[plan].x, 0, Plans[plan].z - 1.9f}; }
 // The view glides to the card terminal in two seconds.
 constexpr float CounterViewSeconds = 2.3f;
 
@@ -73,31 +98,14 @@ int32_t Goods(const std::vector<engine::Ref<engine::GameObject>>& slots) {
 
 }  // namespace
 
-std::string DayReport::Text() const {
-  char line[256];
-  std::string out = "---- day report ----\n";
-  auto add = [&](const char* fmt, auto... values) {
-    std::snprintf(line, sizeof line, fmt, values...);
-    out += line;
-  };
-  const float minutes = samples.empty() ? 0 : samples.back().time / 60.0f;
-  add("simulated time     %.1f min\n", minutes);
-  add("orders             %d (%.2f$, %d units of goods and furniture)\n", orders, orderSpent, goodsOrdered);
-  add("goods shelved      %d\n", goodsShelved);
-  add("goods sold         %d (%d taken from the shelves; the rest in baskets)\n", goodsSold, goodsTaken);
-  add("sales              %.2f$\n", sales);
-  add("balance            %.2f$ (started with %.2f$)\n", balance, startBalance);
-  add("store level        %d\n", level);
-  add("customers served   %d\n", served);
-  // Customers who leave unserved are not told to the player yet, so the bot cannot count them.
-  out += "customers lost     not counted yet\n";
-  out += "turned away        not counted yet\n";
-  out += "what the bot did:\n";
-  for (const std::string& s : steps) out += "  - " + s + "\n";
-  out += why.empty() ? "nothing went wrong\n" : "why (what went wrong or was not done):\n";
-  for (const std::string& s : why) out += "  - " + s + "\n";
-  return out;
-}
+// Adds the simulated time of a stretch of the day to the report's tally.
+struct AutoplayBot::Spending {
+  AutoplayBot& bot;
+  const char* what;
+  float start;
+  Spending(AutoplayBot& b, const char* w) : bot(b), what(w), start(b.time_) {}
+  ~Spending() { bot.report_.timeSpent[what] += bot.time_ - start; }
+};
 
 AutoplayBot::AutoplayBot(engine::Engine& engine, float seconds, std::function<void(const DaySample&)> onSecond)
     : engine_(engine), seconds_(seconds), onSecond_(std::move(onSecond)) {}
@@ -105,7 +113,7 @@ AutoplayBot::AutoplayBot(engine::Engine& engine, float seconds, std::function<vo
 // ---- time ----------------------------------------------------------------------
 void AutoplayBot::Frames(int count) {
   for (int i = 0; i < count; ++i) {
-    if (time_ >= seconds_) throw DayOver{};
+    if (time_ >= seconds_ || stopped_) throw DayOver{};
     engine_.Frame(FrameTime);
     time_ += FrameTime;
     if (time_ >= nextSample_) {
@@ -125,12 +133,9 @@ void AutoplayBot::Sample() {
   s.level = static_cast<int32_t>(engine::Prefs::Get().GetFloat(KeshRef::StoreLevel));
   s.hookErrors = engine_.HookErrors();
   if (auto* flags = engine::FindObjectOfType<BooleanManager>()) s.storeOpen = !flags->IsClosed;
-  s.served = report_.served;
-  int32_t onShelves = 0;
-  for (TriggerShelf* level : engine::FindObjectsOfType<TriggerShelf>(false)) onShelves += Goods(level->SlotsMenu);
-  s.onShelves = onShelves;
-  if (report_.samples.empty()) shelvedAtStart_ = onShelves;
-  report_.goodsTaken = std::max(0, shelvedAtStart_ + report_.goodsShelved - onShelves);
+  if (s.level >= 2 && report_.levelTwoAt < 0 && report_.startLevel < 2) report_.levelTwoAt = time_;
+  audit_.Observe(s, report_, !booksOpen_);
+  s.served = report_.served + report_.servedByCashiers;
   // Boxes and furniture standing in the shop against the saved records.
   const auto boxes = engine::FindObjectsOfType<KeshBox>(false);
   const auto pieces = engine::FindObjectsOfType<KeshReference>(false);
@@ -139,6 +144,7 @@ void AutoplayBot::Sample() {
   s.unrecordedObjects = std::max(0, s.placedObjects - records);
   report_.samples.push_back(s);
   if (onSecond_) onSecond_(s);
+  stopped_ = stopped_ || (stopWhen_ && stopWhen_(s));
 }
 
 // Repeated steps are counted, not listed again.
@@ -307,30 +313,65 @@ bool AutoplayBot::WalkStraight(float x, float z, float tolerance) {
   return Vector3(x - at.x, 0, z - at.z).Magnitude() <= tolerance + 0.1f;
 }
 
-// Follows the navigation mesh's path; straight on where the mesh has none.
-bool AutoplayBot::WalkTo(float x, float z, float tolerance) {
+// Follows the navigation mesh's path. Off the mesh (pushed into a corner, or
+// against the dumpster) it first walks back onto the nearest part of it.
+bool AutoplayBot::FollowPath(float x, float z, float tolerance) {
   const Vector3 from = Feet();
   const Vector3 to(x, from.y, z);
   std::vector<Vector3> corners;
   if (auto* nav = engine_.FindSubsystem<engine::NavigationWorld>()) {
     engine::NavPath path = nav->CalculatePath(from, to);
+    if (path.status == engine::NavPathStatus::Invalid) {
+      if (const auto onMesh = nav->SamplePosition(from, 3.0f); onMesh && WalkStraight(onMesh->x, onMesh->z, 0.2f))
+        path = nav->CalculatePath(Feet(), to);
+    }
     if (path.status != engine::NavPathStatus::Invalid) corners = path.corners;
   }
   if (corners.size() < 2) corners = {from, to};
+  // The path starts where the mesh is nearest: a body hugging a wall or the
+  // dumpster steps out onto it before cutting across to the next corner.
+  if (Vector3(corners[0].x - from.x, 0, corners[0].z - from.z).Magnitude() > 0.2f &&
+      !WalkStraight(corners[0].x, corners[0].z, 0.1f))
+    return false;
   for (size_t i = 1; i < corners.size(); ++i) {
     const bool last = i + 1 == corners.size();
     const Vector3& c = last ? to : corners[i];
-    if (!WalkStraight(c.x, c.z, last ? tolerance : 0.3f) && !WalkStraight(c.x, c.z, last ? tolerance : 0.3f)) {
-      char where[128];
-      const Vector3 at = Feet();
-      std::snprintf(where, sizeof where, "a walk to (%.1f, %.1f) got stuck at (%.1f, %.1f)", x, z, at.x, at.z);
-      if (auto* f = engine::FindObjectOfType<BooleanManager>(); f && f->IsMoveCameraForPay)
-        std::snprintf(where, sizeof where, "a walk to (%.1f, %.1f) could not start at (%.1f, %.1f): the view is held for a payment", x, z, at.x, at.z);
-      Fail(where);
-      return false;
-    }
+    if (!WalkStraight(c.x, c.z, last ? tolerance : 0.3f)) return false;
   }
   return true;
+}
+
+// A blocked walk backs off a step in a new direction each time and plans again.
+// The way in and out is straight through the middle of the doorway: the open
+// door leaves are not on the navigation mesh.
+bool AutoplayBot::WalkTo(float x, float z, float tolerance) {
+  const bool outside = Feet().z < DoorZ - 0.3f, toOutside = z < DoorZ - 0.3f;
+  if (outside != toOutside) {
+    const float in = DoorZ + 1.0f, out = DoorZ - 1.6f;
+    if (!WalkToOnce(0.0f, outside ? out : in, 0.3f) || !WalkToOnce(0.0f, outside ? in : out, 0.3f)) return false;
+  }
+  return WalkToOnce(x, z, tolerance);
+}
+
+bool AutoplayBot::WalkToOnce(float x, float z, float tolerance) {
+  for (int attempt = 0; attempt < 4; ++attempt) {
+    // A walk past the counter's standing area locks the player there.
+    LeaveCounter();
+    if (FollowPath(x, z, tolerance)) return true;
+    const float turn = 90.0f * static_cast<float>(attempt + 1);
+    Look(turn, 0);
+    engine::Input::SetAxis("Vertical", 1);
+    Run(0.6f);
+    Stop();
+  }
+  char where[160];
+  const Vector3 at = Feet();
+  std::snprintf(where, sizeof where, "a walk to (%.1f, %.1f) got stuck at (%.1f, %.1f)", x, z, at.x, at.z);
+  if (auto* f = engine::FindObjectOfType<BooleanManager>(); f && f->IsMoveCameraForPay)
+    std::snprintf(where, sizeof where, "a walk to (%.1f, %.1f) could not start at (%.1f, %.1f): the view is held for a payment",
+                  x, z, at.x, at.z);
+  Fail(where);
+  return false;
 }
 
 // ---- the day -------------------------------------------------------------------
@@ -370,10 +411,18 @@ bool AutoplayBot::OpenComputer() {
 
 bool AutoplayBot::CloseComputer() { return Press(Controller().LinkerController->TurnOff.Get(), "the computer's off button"); }
 
-bool AutoplayBot::OrderStart() {
-  std::vector<OrderLine> lines;
-  for (const StartLine& line : StartOrder) lines.push_back({line.item, line.units});
-  return Order(lines, "a shelf unit and three kinds of goods");
+// A shelf unit with a box of each of its levels' goods, when the money allows.
+bool AutoplayBot::OrderUnit(size_t plan) {
+  std::vector<OrderLine> lines{{UnitItem, 1}};
+  float cost = MarketPrice(UnitItem);
+  for (const char* item : Plans[plan].goods) {
+    if (std::any_of(lines.begin(), lines.end(), [&](const OrderLine& l) { return l.item == item; })) continue;
+    lines.push_back({item, BoxUnits});
+    cost += MarketPrice(item) * BoxUnits;
+  }
+  // The first unit is the shop itself; later ones wait for the money.
+  if (cost <= 0 || Balance() < cost + (plan == 0 ? 0.0f : Reserve * 0.5f)) return false;
+  return Order(lines, "a shelf unit and its goods");
 }
 
 bool AutoplayBot::Order(const std::vector<OrderLine>& lines, const std::string& what) {
@@ -381,7 +430,7 @@ bool AutoplayBot::Order(const std::vector<OrderLine>& lines, const std::string& 
   ComputerController& computer = *Controller().ComputerController;
   engine::GameObject* screen = computer.GetGameObject();
   if (!Press(ButtonBelow(screen, "Shop"), "the catalog button")) return CloseComputer() && false;
-  int32_t units = 0;
+  int32_t units = 0, furniture = 0;
   for (const OrderLine& line : lines) {
     engine::GameObject* entry = nullptr;
     for (const auto& page : computer.COMP) {
@@ -401,21 +450,26 @@ bool AutoplayBot::Order(const std::vector<OrderLine>& lines, const std::string& 
     }
     // Furniture goes into the basket one at a time, without a count to raise.
     engine::Button* more = ButtonBelow(entry, "+");
+    const ShopItem* catalogEntry = CatalogEntry(line.item);
+    const bool goods = catalogEntry && !catalogEntry->IsBigBox && !catalogEntry->ShouldPlaceInside;
     int32_t count = 1;
     if (Shown(more))
       for (count = 0; count < line.units; ++count) Press(more, "an entry's + button");
-    if (Press(ButtonBelow(entry, "Basket"), "an entry's basket button")) units += count;
+    if (Press(ButtonBelow(entry, "Basket"), "an entry's basket button")) (goods ? units : furniture) += count;
   }
   const float before = Balance();
+  booksOpen_ = true;  // paid and delivered before this order is written down
   // The basket button opens and closes the basket's panel.
   const bool basketShown = computer.PanelBasket && computer.PanelBasket->ActiveInHierarchy();
   bool ordered = (basketShown || Press(ButtonBelow(screen, "OpenBasket"), "the basket button")) &&
                  Press(ButtonBelow(screen, "OrderBtn"), "the order button");
   const float spent = before - Balance();
+  booksOpen_ = false;
   if (ordered && spent > 0) {
     ++report_.orders;
     report_.orderSpent += spent;
     report_.goodsOrdered += units;
+    report_.furnitureOrdered += furniture;
     Step("ordered " + what);
   } else {
     ordered = false;
@@ -428,8 +482,8 @@ bool AutoplayBot::Order(const std::vector<OrderLine>& lines, const std::string& 
   return ordered;
 }
 
-bool AutoplayBot::PlaceShelf() {
-  KeshBox* box = BoxOf("木货架");
+bool AutoplayBot::PlaceShelf(size_t plan) {
+  KeshBox* box = BoxOf(UnitItem);
   if (!box) {
     Fail("the shelf unit's box did not arrive");
     return false;
@@ -441,24 +495,26 @@ bool AutoplayBot::PlaceShelf() {
   AimAt(Middle(boxObject.Get()));
   KeshLinker& links = *Controller().LinkerController;
   if (!Press(links.UnpackItem.Get(), "the unpack button")) return false;
-  if (!WalkTo(FrontX, FrontZ)) return false;
-  AimAt({ShelfX, Floor, ShelfZ});
+  const Vector3 front = FrontOf(plan);
+  if (!WalkTo(front.x, front.z)) return false;
+  AimAt({Plans[plan].x, Floor, Plans[plan].z});
   Frames(3);
   if (!Press(links.PlaceBtn.Get(), "the place button")) return false;
   Run(0.5f);
-  for (KeshShelf* unit : engine::FindObjectsOfType<KeshShelf>(false)) shelfUnit_ = unit->GetGameObject();
-  if (!shelfUnit_) {
+  if (!UnitAt(plan)) {
     Fail("the shelf unit did not stand after placing");
     return false;
   }
-  Step("placed the wooden shelf unit from its big box");
+  Step("placed a wooden shelf unit from its big box");
   return true;
 }
 
-bool AutoplayBot::StockLevel(KeshBox* box, TriggerShelf& level, const std::string& price) {
+// Carries one box to the unit and fills the given levels from it, in turn,
+// while it holds goods; each fill asks for the price on the keypad.
+bool AutoplayBot::StockLevels(KeshBox* box, const std::vector<engine::Ref<TriggerShelf>>& levels,
+                              const std::string& price, size_t plan) {
   if (!box) return false;
   engine::Ref<engine::GameObject> boxObject(box->GetGameObject());
-  engine::Ref<engine::GameObject> levelObject(level.GetGameObject());
   KeshLinker& links = *Controller().LinkerController;
   const std::string item = box->ItemName;
   const Vector3 at = box->GetTransform()->Position();
@@ -469,38 +525,41 @@ bool AutoplayBot::StockLevel(KeshBox* box, TriggerShelf& level, const std::strin
   if (!AimAndPress([&] { return boxObject ? Middle(boxObject.Get()) : at; }, links.PickUp.Get(), "the pick-up button"))
     return false;
   Frames(2);
-  auto putDown = [&] {
-    AimAt({FrontX - 1.2f, Floor, FrontZ - 0.8f});
-    if (Shown(links.DropBtn.Get())) Press(links.DropBtn.Get(), "the drop button");
-    Run(1.5f);
+  const Vector3 front = FrontOf(plan);
+  auto putDown = [&] { PutDownHeldBox(); };
+  if ((byTheDoor && !WalkTo(3.8f, -1.5f)) || !WalkTo(front.x, front.z)) {
+    putDown();
     return false;
-  };
-  if (!WalkTo(3.8f, -1.5f) || !WalkTo(FrontX, FrontZ) || !levelObject) return putDown();
-  const Vector3 levelMiddle = level.GetTransform()->Position() + Vector3{0.3f, 0.15f, 0};
-  const int32_t before = Goods(level.SlotsMenu);
-  if (!AimAndPress([&] { return levelMiddle; }, links.FillShelfBtn.Get(), "the fill button")) return putDown();
-  Run(2.5f);
-  if (!levelObject) return false;
-  const int32_t moved = Goods(level.SlotsMenu) - before;
-  report_.goodsShelved += std::max(0, moved);
-  KeshUI& ui = *Controller().UIController;
-  if (ui.PanelPrices && ui.PanelPrices->ActiveSelf()) {
-    // The keypad, key by key, as a person types the price.
-    engine::GameObject* panel = ui.PanelPrices.Get();
-    Press(ButtonBelow(panel, "Key_Clear"), "the keypad's clear key");
-    for (char c : price) Press(ButtonBelow(panel, std::string("Key_") + c), "a keypad key");
-    Frames(1);
-    Press(panel->GetComponentInChildren<engine::Button>(true), "the price confirm button");
-    Run(0.5f);
   }
-  Step("filled a level with " + item + " at " + price + "$");
+  int32_t moved = 0;
+  for (const auto& level : levels) {
+    KeshBox* held = Character().BoxHolding.Get();
+    if (!level || !held || Goods(held->Slots) == 0) break;
+    const Vector3 levelMiddle = level->GetTransform()->Position() + Vector3{0.3f, 0.15f, 0};
+    const int32_t before = Goods(level->SlotsMenu);
+    if (!AimAndPress([&] { return levelMiddle; }, links.FillShelfBtn.Get(), "the fill button")) break;
+    Run(2.5f);
+    if (!level) break;
+    const int32_t filled = std::max(0, Goods(level->SlotsMenu) - before);
+    moved += filled;
+    report_.goodsShelved += filled;
+    KeshUI& ui = *Controller().UIController;
+    if (ui.PanelPrices && ui.PanelPrices->ActiveSelf()) {
+      // The keypad, key by key, as a person types the price.
+      engine::GameObject* panel = ui.PanelPrices.Get();
+      Press(ButtonBelow(panel, "Key_Clear"), "the keypad's clear key");
+      for (char c : price) Press(ButtonBelow(panel, std::string("Key_") + c), "a keypad key");
+      Frames(1);
+      Press(panel->GetComponentInChildren<engine::Button>(true), "the price confirm button");
+      Run(0.5f);
+    }
+    Step("filled a level with " + item + " at " + price + "$");
+  }
   // An emptied box goes to the dumpster once the door is open; the rest goes down out of the way.
   auto* flags = engine::FindObjectOfType<BooleanManager>();
   KeshBox* held = Character().BoxHolding.Get();
   if (held && Goods(held->Slots) == 0 && flags && !flags->IsClosed && TrashHeldBox()) return moved > 0;
-  AimAt({FrontX - 1.2f, Floor, FrontZ - 0.8f});
-  if (Shown(links.DropBtn.Get())) Press(links.DropBtn.Get(), "the drop button");
-  Run(1.5f);
+  putDown();
   return moved > 0;
 }
 
@@ -513,19 +572,28 @@ Vector3 AutoplayBot::StandBy(const Vector3& at) {
 }
 
 // Inside the walls, where the bot can walk up to it.
-bool AutoplayBot::InShop(const Vector3& p) { return std::abs(p.x) < 5.6f && std::abs(p.z) < 5.6f; }
+bool AutoplayBot::InShop(const Vector3& p) { return std::abs(p.x) < 6.5f && std::abs(p.z) < 5.6f; }
 
-KeshShelf* AutoplayBot::Unit() {
-  for (KeshShelf* unit : engine::FindObjectsOfType<KeshShelf>(false)) return unit;
+// The unit standing at a planned spot, if one does.
+KeshShelf* AutoplayBot::UnitAt(size_t plan) {
+  for (KeshShelf* unit : engine::FindObjectsOfType<KeshShelf>(false)) {
+    const Vector3 p = unit->GetTransform()->Position();
+    if (std::abs(p.x - Plans[plan].x) < 0.8f && std::abs(p.z - Plans[plan].z) < 0.8f) return unit;
+  }
+  return nullptr;
+}
+
+const ShopItem* AutoplayBot::CatalogEntry(const std::string& item) {
+  if (ComputerController* computer = Controller().ComputerController.Get())
+    for (const auto& page : computer->COMP)
+      for (const ShopItem& entry : page->Items)
+        if (entry.NameItem == item) return &entry;
   return nullptr;
 }
 
 float AutoplayBot::MarketPrice(const std::string& item) {
-  if (ComputerController* computer = Controller().ComputerController.Get())
-    for (const auto& page : computer->COMP)
-      for (const ShopItem& entry : page->Items)
-        if (entry.NameItem == item) return entry.PriceItem;
-  return 0;
+  const ShopItem* entry = CatalogEntry(item);
+  return entry ? entry->PriceItem : 0.0f;
 }
 
 void AutoplayBot::LeaveCounter() {
@@ -536,33 +604,71 @@ void AutoplayBot::LeaveCounter() {
 
 // Tops up every level that has run down to half, ordering the goods when no
 // box of them is left and the money allows.
-void AutoplayBot::Restock(KeshShelf& shelf) {
-  engine::Ref<KeshShelf> unit(&shelf);
-  const char* kinds[] = {"薯片", "可乐", "巧克力"};
-  for (size_t i = 0; i < 3; ++i) {
-    if (!unit || i >= unit->Shelfs.size() || !unit->Shelfs[i]) return;
-    engine::Ref<TriggerShelf> level = unit->Shelfs[i];
-    const int32_t capacity = static_cast<int32_t>(level->SlotsMenu.size());
-    if (Goods(level->SlotsMenu) * 2 > capacity) continue;
-    const std::string item = level->TypeShelf.empty() || level->TypeShelf == "null" ? kinds[i] : level->TypeShelf;
-    KeshBox* box = FullestBoxOf(item);
-    if (!box) {
-      const float price = MarketPrice(item);
-      const int32_t units = 12;
-      // A reserve stays in the till for the next order.
-      if (price <= 0 || Balance() < price * units + 20.0f) {
-        Fail("not enough money to order more " + item);
+// The goods each low level of a planned unit wants, by kind of goods: a level
+// is low at half or less.
+std::vector<AutoplayBot::Shortage> AutoplayBot::Shortages(size_t plan) {
+  std::vector<Shortage> out;
+  KeshShelf* unit = UnitAt(plan);
+  if (!unit) return out;
+  for (size_t k = 0; k < unit->Shelfs.size() && k < 4; ++k) {
+    TriggerShelf* level = unit->Shelfs[k].Get();
+    if (!level) continue;
+    const int32_t capacity = static_cast<int32_t>(level->SlotsMenu.size()), goods = Goods(level->SlotsMenu);
+    if (goods * 2 > capacity) continue;
+    const std::string& kind = level->TypeShelf;
+    const std::string item = kind.empty() || kind == "null" ? std::string(Plans[plan].goods[k]) : kind;
+    auto same = std::find_if(out.begin(), out.end(), [&](const Shortage& s) { return s.item == item; });
+    if (same == out.end()) same = out.insert(out.end(), Shortage{item, 0, {}});
+    same->missing += capacity - goods;
+    same->levels.emplace_back(level);
+  }
+  return out;
+}
+
+// One visit to the computer for every kind of goods whose boxes will not fill
+// its low levels, as far as the money goes.
+void AutoplayBot::OrderShortfall() {
+  std::vector<OrderLine> lines;
+  float cost = 0;
+  for (size_t plan = 0; plan < PlanCount; ++plan)
+    for (const Shortage& s : Shortages(plan)) {
+      int32_t boxed = 0;
+      for (KeshBox* box : engine::FindObjectsOfType<KeshBox>(false))
+        if (box->ItemName == s.item && !box->BoxInUse) boxed += Goods(box->Slots);
+      const bool listed = std::any_of(lines.begin(), lines.end(), [&](const OrderLine& l) { return l.item == s.item; });
+      if (boxed >= s.missing || listed || lines.size() >= 5) continue;
+      const float price = MarketPrice(s.item) * BoxUnits;
+      // A small reserve stays in the till for the next order.
+      if (price <= 0 || Balance() < cost + price + 20.0f) {
+        Fail("not enough money to order more " + s.item);
         continue;
       }
-      if (!Order({{item, units}}, std::to_string(units) + " more " + item)) continue;
-      box = FullestBoxOf(item);
+      lines.push_back({s.item, BoxUnits});
+      cost += price;
     }
-    if (!box || !level) continue;
-    // A little above the market price, well inside what the shop allows.
-    const float price = std::round(MarketPrice(item) * 1.2f * 10.0f) / 10.0f;
-    StockLevel(box, *level, engine::NumberText::ShortestFloat(price));
+  if (lines.empty()) return;
+  std::string what;
+  for (const OrderLine& l : lines) what += (what.empty() ? "" : ", ") + l.item;
+  Order(lines, "more " + what);
+}
+
+// Fills each kind of goods' low levels from its fullest box, one box a trip.
+void AutoplayBot::Restock(size_t plan) {
+  for (const Shortage& s : Shortages(plan)) {
+    KeshBox* box = FullestBoxOf(s.item);
+    if (!box) continue;
+    const float price = std::floor(MarketPrice(s.item) * Markup * 10.0f) / 10.0f;
+    StockLevels(box, s.levels, engine::NumberText::ShortestFloat(price), plan);
   }
-  ClearEmptyBoxes();
+}
+
+// Time to leave the counter for the shelves: two levels nearly bare.
+bool AutoplayBot::ShelvesRunLow() {
+  int32_t bare = 0;
+  for (size_t plan = 0; plan < PlanCount; ++plan)
+    if (KeshShelf* unit = UnitAt(plan))
+      for (const auto& level : unit->Shelfs) bare += level && Goods(level->SlotsMenu) <= 1 ? 1 : 0;
+  return bare >= 2;
 }
 
 KeshBox* AutoplayBot::FullestBoxOf(const std::string& item) {
@@ -597,7 +703,11 @@ void AutoplayBot::ClearEmptyBoxes() {
                      "the pick-up button"))
       return;
     Frames(2);
-    if (!TrashHeldBox()) return;
+    // The aim may have picked up a full box lying beside or on the empty one.
+    if (!TrashHeldBox()) {
+      PutDownHeldBox();
+      return;
+    }
   }
 }
 
@@ -607,11 +717,28 @@ void AutoplayBot::PutDownHeldBox() {
   if (!held) return;
   auto* flags = engine::FindObjectOfType<BooleanManager>();
   if (Goods(held->Slots) == 0 && flags && !flags->IsClosed && TrashHeldBox()) return;
+  // Boxes carve the floor customers walk on: a box by a shelf unit's front
+  // would keep them from the goods. Spare boxes go by the east wall, on the
+  // spot with the fewest boxes.
+  Vector3 spot = BoxSpots[0];
+  int32_t fewest = 1 << 30;
+  for (const Vector3& candidate : BoxSpots) {
+    int32_t near = 0;
+    for (KeshBox* box : engine::FindObjectsOfType<KeshBox>(false))
+      near += Vector3::Distance(box->GetTransform()->Position(), candidate) < 0.8f ? 1 : 0;
+    if (near < fewest) {
+      fewest = near;
+      spot = candidate;
+    }
+  }
+  WalkTo(spot.x - 1.2f, spot.z);
   KeshLinker& links = *Controller().LinkerController;
-  const Vector3 feet = Feet();
-  for (int attempt = 0; attempt < 4 && Character().BoxHolding; ++attempt) {
-    const float angle = static_cast<float>(attempt) * 1.57f;
-    AimAt({feet.x + 1.2f * std::sin(angle), Floor, feet.z + 1.2f * std::cos(angle)});
+  // A little off the spot each time: two boxes of the same goods and count
+  // lying at exactly the same place would share one saved record.
+  ++drops_;
+  const Vector3 offset{0.07f * static_cast<float>(drops_ % 5) - 0.14f, 0, 0.05f * static_cast<float>(drops_ % 7) - 0.15f};
+  for (int attempt = 0; attempt < 3 && Character().BoxHolding; ++attempt) {
+    AimAt(spot + offset + Vector3{0, 0, 0.3f * static_cast<float>(attempt)});
     Frames(2);
     if (Shown(links.DropBtn.Get()) && links.DropBtn->interactable) Press(links.DropBtn.Get(), "the drop button");
     Run(1.0f);
@@ -623,10 +750,11 @@ void AutoplayBot::PutDownHeldBox() {
 bool AutoplayBot::TrashHeldBox() {
   KeshLinker& links = *Controller().LinkerController;
   engine::Ref<KeshBox> held(Character().BoxHolding.Get());
-  if (!held) return false;
-  for (const auto& [x, z] : {std::pair{0.0f, -1.5f}, {0.0f, -4.4f}, {-0.5f, -5.0f}, {-0.5f, -7.2f}, {3.0f, -7.3f}, {5.0f, -7.6f}})
-    if (!WalkTo(x, z)) return false;
-  // Over the near rim and down inside, where the box is taken away.
+  if (!held || Goods(held->Slots) > 0) return false;
+  if (!WalkTo(5.0f, -7.4f)) return false;
+  // Over the near rim and down inside, where the box is taken away, once the
+  // lids have swung open for the player standing by.
+  Run(1.0f);
   AimAt({5.0f, 0.6f, -9.0f});
   if (!Press(links.DropBtn.Get(), "the drop button at the dumpster")) return false;
   Run(2.0f);
@@ -635,10 +763,72 @@ bool AutoplayBot::TrashHeldBox() {
   } else {
     Step("threw an empty box into the dumpster");
   }
-  for (const auto& [x, z] : {std::pair{3.0f, -7.3f}, {-0.5f, -7.2f}, {-0.5f, -5.0f}, {0.0f, -4.4f}, {0.0f, -1.5f}})
-    if (!WalkTo(x, z)) return false;
+  return WalkTo(0.0f, -1.5f);
+}
+
+// A shop offer from the computer's customize page: bought, then applied.
+bool AutoplayBot::BuyOffer(const std::string& name, int32_t minLevel) {
+  KeshCustomize* offer = nullptr;
+  for (KeshCustomize* o : engine::FindObjectsOfType<KeshCustomize>(true))
+    if (o->GetGameObject()->name == name) offer = o;
+  if (!offer || offer->IsLocked() || Level() < minLevel || !engine::Prefs::Get().GetString(offer->BoughtKey()).empty())
+    return false;
+  if (Balance() < static_cast<float>(offer->Price) + Reserve) return false;
+  engine::Ref<KeshCustomize> ref(offer);
+  if (!OpenComputer()) return false;
+  ComputerController& computer = *Controller().ComputerController;
+  const auto close = [&] {
+    if (engine::Button* back = ButtonBelow(computer.PanelCustomize.Get(), "Back"); Shown(back)) Press(back, "the customize page's back button");
+    CloseComputer();
+    Run(1.0f);
+  };
+  if (!Press(ButtonBelow(computer.GetGameObject(), "Customization"), "the customize button") || !ref) return close(), false;
+  const float before = Balance();
+  booksOpen_ = true;
+  const bool pressed = Press(ref->BtnShop ? ref->BtnShop->GetComponent<engine::Button>() : nullptr, "an offer's buy button");
+  const float spent = before - Balance();
+  booksOpen_ = false;
+  if (!pressed) return close(), false;
+  if (spent <= 0) {
+    Fail("buying the offer " + name + " took no money");
+    return close(), false;
+  }
+  report_.purchases += spent;
+  Press(ref->BtnDone ? ref->BtnDone->GetComponent<engine::Button>() : nullptr, "an offer's apply button");
+  if (ref->IsColorize) {
+    // A warm tint, slider by slider, then back to the computer.
+    engine::GameObject* panel = Controller().UIController->PanelColorize.Get();
+    const float tint[] = {0.85f, 0.45f, 0.3f};
+    int channel = 0;
+    if (panel)
+      for (engine::Slider* slider : panel->GetComponentsInChildren<engine::Slider>(false))
+        if (channel < 3) slider->SetValue(tint[channel++]);
+    Run(0.5f);
+    Press(ButtonBelow(panel, "Back"), "the colour panel's back button");
+  }
+  Step("bought and applied the shop offer " + name);
+  close();
   return true;
 }
+
+void AutoplayBot::BuyOffers() {
+  // The shelf units come first.
+  for (size_t plan = 0; plan < PlanCount; ++plan)
+    if (!UnitAt(plan)) return;
+  // The tint first; the east expansion once the level has risen and the money is there.
+  BuyOffer("OfferColor", 1) || BuyOffer("OfferExpansionOne", 2) || BuyOffer("OfferExpansionTwo", 3);
+}
+
+// Once a hired cashier is in the catalog and affordable; it works where it is delivered.
+void AutoplayBot::HireCashier() {
+  constexpr const char* Cashier = "收银员";
+  if (Level() < 2 || !engine::FindObjectsOfType<SideCashier>(false).empty()) return;
+  const float price = MarketPrice(Cashier);
+  if (price <= 0 || Balance() < price + Reserve) return;
+  if (Order({{Cashier, 1}}, "a hired cashier")) Step("hired a cashier");
+}
+
+int32_t AutoplayBot::Level() const { return static_cast<int32_t>(engine::Prefs::Get().GetFloat(KeshRef::StoreLevel)); }
 
 bool AutoplayBot::OpenDoor() {
   if (!WalkTo(0, -1.5f) || !WalkTo(0, -4.4f)) return false;
@@ -685,9 +875,8 @@ void AutoplayBot::Tend(float seconds) {
     });
     // Nor while a card or cash is still held out: the interact button keeps that payment's action.
     const bool paying = flags && flags->IsCheckingMethode && time_ < until + 30.0f;
-    if (time_ >= until && !busy && !paying && !Shown(ButtonBelow(counter->BankInput.Get(), "Key_Clear"))) {
-      return;
-    }
+    const bool done = time_ >= until || (time_ >= until - seconds + 20.0f && ShelvesRunLow());
+    if (done && !busy && !paying && !Shown(ButtonBelow(counter->BankInput.Get(), "Key_Clear"))) return;
     if (!noted && time_ > 180.0f && report_.served == 0) {
       Fail("no customer paid in the first three minutes");
       noted = true;
@@ -744,8 +933,9 @@ void AutoplayBot::Pay(CashRegister& counter) {
   const float paid = Balance() - before;
   if (paid > 0) {
     ++report_.served;
-    report_.sales += paid;
-    report_.goodsSold += scanned;
+    const float typed = engine::NumberText::ParseFloat(total).value_or(-1.0f);
+    if (scanned == 0 || std::abs(paid - typed) > 0.01f)
+      Fail("a payment booked " + engine::NumberText::ShortestFloat(paid) + "$ for " + total + "$");
   } else {
     Fail("a payment of " + total + "$ was refused");
   }
@@ -755,24 +945,43 @@ void AutoplayBot::Pay(CashRegister& counter) {
 DayReport AutoplayBot::Play() {
   engine::Input::Reset();
   report_.startBalance = Balance();
+  report_.startLevel = static_cast<int32_t>(engine::Prefs::Get().GetFloat(KeshRef::StoreLevel));
   try {
-    Sample();
-    nextSample_ = 1.0f;
+    // The first look comes after the first frame, once the shop has been restored.
+    nextSample_ = 0.0f;
     if (FirstLaunch()) {
       for (;;) {
         LeaveCounter();
         PutDownHeldBox();
-        KeshShelf* unit = Unit();
-        if (!unit && !BoxOf("木货架") && !OrderStart()) {
-          Fail("no shelf unit and no money for one");
-        } else if (!unit) {
-          PlaceShelf();
-          unit = Unit();
+        {
+          Spending spending(*this, "setting up shelf units");
+          for (size_t plan = 0; plan < PlanCount; ++plan) {
+            if (UnitAt(plan)) continue;
+            if (BoxOf(UnitItem) || OrderUnit(plan))
+              PlaceShelf(plan);
+            else if (plan == 0)
+              Fail("no shelf unit and no money for one");
+            break;  // one new unit a round, stocked before the next
+          }
         }
-        if (unit) Restock(*unit);
+        {
+          Spending spending(*this, "restocking shelves");
+          OrderShortfall();
+          for (size_t plan = 0; plan < PlanCount; ++plan) Restock(plan);
+        }
+        {
+          Spending spending(*this, "clearing empty boxes");
+          ClearEmptyBoxes();
+        }
+        {
+          Spending spending(*this, "shop offers and staff");
+          BuyOffers();
+          HireCashier();
+        }
         auto* flags = engine::FindObjectOfType<BooleanManager>();
         if (flags && flags->IsClosed) OpenDoor();
-        Tend(60.0f);
+        Spending spending(*this, "at the counter");
+        Tend(90.0f);
       }
     }
     for (;;) Run(1.0f);

@@ -11,6 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "app/autoplay/DayReport.h"
+#include "app/autoplay/ShopAudit.h"
+#include "engine/core/Ref.h"
 #include "engine/core/Vector3.h"
 
 namespace engine {
@@ -25,39 +28,9 @@ class KeshBox;
 class TriggerShelf;
 class CashRegister;
 class KeshShelf;
+struct ShopItem;
 
 namespace autoplay {
-
-// The shop's state once a simulated second.
-struct DaySample {
-  float time = 0;
-  float balance = 0;
-  int32_t level = 0;
-  int32_t served = 0;
-  int32_t hookErrors = 0;
-  bool storeOpen = false;
-  int32_t onShelves = 0;
-  int32_t placedObjects = 0;
-  int32_t unrecordedObjects = 0;  // placed boxes and furniture without a saved record
-};
-
-struct DayReport {
-  int32_t orders = 0;
-  float orderSpent = 0;
-  int32_t goodsOrdered = 0;
-  int32_t goodsShelved = 0;
-  int32_t goodsSold = 0;   // scanned and paid for
-  int32_t goodsTaken = 0;  // taken from the shelves by customers
-  float sales = 0;
-  float startBalance = 0;
-  float balance = 0;
-  int32_t level = 0;
-  int32_t served = 0;
-  std::vector<std::string> why;     // what went wrong or could not be done, in order
-  std::vector<std::string> steps;   // what the bot did, in order
-  std::vector<DaySample> samples;
-  std::string Text() const;
-};
 
 // Raised inside the bot's steps when the day's simulated time is used up.
 struct DayOver : std::exception {};
@@ -68,6 +41,9 @@ class AutoplayBot {
 
   // `onSecond` is called once a simulated second with the newest sample.
   AutoplayBot(engine::Engine& engine, float seconds, std::function<void(const DaySample&)> onSecond = {});
+
+  // Ends the day early, after the first sample for which `done` holds.
+  void StopWhen(std::function<bool(const DaySample&)> done) { stopWhen_ = std::move(done); }
 
   // Plays until the day's time is used up; returns the report.
   DayReport Play();
@@ -93,7 +69,9 @@ class AutoplayBot {
   void FaceLevel(const engine::Vector3& d);
   void LookAway();
   bool WalkStraight(float x, float z, float tolerance);
+  bool FollowPath(float x, float z, float tolerance);
   bool WalkTo(float x, float z, float tolerance = 0.15f);
+  bool WalkToOnce(float x, float z, float tolerance);
   void Stop();
   static engine::Vector3 Middle(const engine::GameObject* object);
 
@@ -101,22 +79,35 @@ class AutoplayBot {
   bool FirstLaunch();
   bool OpenComputer();
   bool CloseComputer();
-  bool OrderStart();
-  bool PlaceShelf();
-  bool StockLevel(KeshBox* box, TriggerShelf& level, const std::string& price);
-  bool OpenDoor();
-  void Tend(float seconds);
   struct OrderLine {
     std::string item;
     int32_t units = 0;
   };
   bool Order(const std::vector<OrderLine>& lines, const std::string& what);
-  KeshShelf* Unit();
+  bool OrderUnit(size_t plan);
+  bool PlaceShelf(size_t plan);
+  bool StockLevels(KeshBox* box, const std::vector<engine::Ref<TriggerShelf>>& levels, const std::string& price,
+                   size_t plan);
+  struct Shortage {
+    std::string item;
+    int32_t missing = 0;
+    std::vector<engine::Ref<TriggerShelf>> levels;
+  };
+  std::vector<Shortage> Shortages(size_t plan);
+  void OrderShortfall();
+  void Restock(size_t plan);
+  bool BuyOffer(const std::string& offer, int32_t minLevel);
+  void BuyOffers();
+  void HireCashier();
+  bool OpenDoor();
+  void Tend(float seconds);
+  bool ShelvesRunLow();
+  KeshShelf* UnitAt(size_t plan);
   static bool InShop(const engine::Vector3& p);
   static engine::Vector3 StandBy(const engine::Vector3& at);
+  const ShopItem* CatalogEntry(const std::string& item);
   float MarketPrice(const std::string& item);
   void LeaveCounter();
-  void Restock(KeshShelf& shelf);
   KeshBox* FullestBoxOf(const std::string& item);
   void ClearEmptyBoxes();
   bool TrashHeldBox();
@@ -127,17 +118,22 @@ class AutoplayBot {
 
   KeshBox* BoxOf(const std::string& item);
   float Balance() const;
+  int32_t Level() const;
 
   engine::Engine& engine_;
   float seconds_;
   std::function<void(const DaySample&)> onSecond_;
+  std::function<bool(const DaySample&)> stopWhen_;
+  bool stopped_ = false;
   float time_ = 0;
   float nextSample_ = 0;
   DayReport report_;
-  int32_t shelvedAtStart_ = 0;  // goods a restored shop had on its shelves
+  ShopAudit audit_;
+  bool booksOpen_ = false;
+  int32_t drops_ = 0;  // money or goods moved that the report has not caught up with
+  struct Spending;
   std::vector<std::string> stepTexts_;
   std::vector<int32_t> stepCounts_;
-  engine::GameObject* shelfUnit_ = nullptr;  // only looked at while the scene runs
 };
 
 }  // namespace autoplay

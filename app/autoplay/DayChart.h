@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "app/autoplay/AutoplayBot.h"
+#include "app/autoplay/DayReport.h"
 
 namespace autoplay {
 

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "content/builder/Layers.h"
 #include "content/builder/Palette.h"
 #include "engine/animation/Animator.h"
 #include "engine/navigation/NavMeshAgent.h"
@@ -45,6 +46,7 @@ Node Customer(const Node& templates, const Look& look) {
   Node c = templates.Child(look.name);
   const float h = look.height;
   c.Add<engine::CapsuleCollider>(0.3f, h, Vector3{0, h * 0.5f, 0});
+  c.Layer(Layers::Customers);
   auto* agent = c.Add<engine::NavMeshAgent>();
   agent->radius = 0.3f;
   agent->height = h;

@@ -18,6 +18,7 @@ inline constexpr int Goods = 8;         // goods units
 inline constexpr int Player = 9;        // the player's body and camera
 inline constexpr int Furniture = 11;    // placeable furniture
 inline constexpr int BigBox = 12;       // "BigBox"
+inline constexpr int Customers = 13;    // a customer's own body
 inline constexpr int Interactable = 15; // doors and the shop computer
 inline constexpr int Outline = 21;
 

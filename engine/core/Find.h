@@ -5,6 +5,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/SceneVersion.h"
 
 namespace engine {
 
@@ -21,14 +22,24 @@ T* FindObjectOfType(bool includeInactive = false) {
   return found;
 }
 
+// The answer is kept until the scene next changes (see SceneVersion).
 template <class T>
 std::vector<T*> FindObjectsOfType(bool includeInactive = false) {
-  std::vector<T*> out;
-  Engine::Current().ForEachObject([&](GameObject* go) {
-    if (!includeInactive && !go->ActiveInHierarchy()) return;
-    for (T* t : go->GetComponents<T>()) out.push_back(t);
-  });
-  return out;
+  struct Answer {
+    uint64_t version = 0;
+    std::vector<T*> found;
+  };
+  static Answer answers[2];
+  Answer& answer = answers[includeInactive ? 1 : 0];
+  if (answer.version != SceneVersion()) {
+    answer.found.clear();
+    Engine::Current().ForEachObject([&](GameObject* go) {
+      if (!includeInactive && !go->ActiveInHierarchy()) return;
+      for (T* t : go->GetComponents<T>()) answer.found.push_back(t);
+    });
+    answer.version = SceneVersion();
+  }
+  return answer.found;
 }
 
 // The first active object with this name, or null.

@@ -311,7 +311,8 @@ struct NavigationWorld::Impl {
   // Avoidance keeps a radius off the mesh's edges, but the mesh is already
   // eroded by the radius, so a destination snapped onto an edge (a spot by a
   // shelf or the counter) could never be reached. The last stretch is walked
-  // without it; agents still push each other apart.
+  // without it, and without separation: near its goal an agent slows down,
+  // and the push of neighbours metres away then holds it short for ever.
   static bool FinalApproach(const dtCrowdAgent& ag) {
     if (ag.targetState != DT_CROWDAGENT_TARGET_VALID || ag.ncorners == 0) return false;
     if (!(ag.cornerFlags[ag.ncorners - 1] & DT_STRAIGHTPATH_END)) return false;
@@ -433,7 +434,7 @@ struct NavigationWorld::Impl {
       }
       dtCrowdAgentParams wanted = ParamsOf(*s.owner);
       if (const dtCrowdAgent* ag = CrowdAgent(s); ag && FinalApproach(*ag))
-        wanted.updateFlags &= static_cast<unsigned char>(~DT_CROWD_OBSTACLE_AVOIDANCE);
+        wanted.updateFlags &= static_cast<unsigned char>(~(DT_CROWD_OBSTACLE_AVOIDANCE | DT_CROWD_SEPARATION));
       if (!SameParams(wanted, s.applied)) {
         s.applied = wanted;
         crowd->updateAgentParameters(s.crowdIndex, &s.applied);

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <exception>
 #include <string>
+#include <typeinfo>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -75,10 +76,16 @@ bool PairFilter::needBroadphaseCollision(btBroadphaseProxy* proxy0, btBroadphase
 }
 
 bool Dispatcher::needsCollision(const btCollisionObject* body0, const btCollisionObject* body1) {
-  if (!btCollisionDispatcher::needsCollision(body0, body1)) return false;
   const Proxy* a = ProxyOf(body0);
   const Proxy* b = ProxyOf(body1);
-  return a && b && world_.LayersCollide(a->layer, b->layer);
+  if (!a || !b || !world_.LayersCollide(a->layer, b->layer)) return false;
+  // Moving colliders sleep in Bullet (see AddToBullet), but their contacts
+  // (triggers above all) stay current as if they were awake.
+  const ColliderState* ca = AsCollider(const_cast<Proxy*>(a));
+  const ColliderState* cb = AsCollider(const_cast<Proxy*>(b));
+  if ((ca && ca->Moving()) || (cb && cb->Moving()))
+    return body0->checkCollideWith(body1) && body1->checkCollideWith(body0);
+  return btCollisionDispatcher::needsCollision(body0, body1);
 }
 
 // Which pairs the broad phase keeps. Fixed scenery never pairs with fixed
@@ -102,10 +109,71 @@ bool WorldImpl::PairAllowed(const Proxy* a, const Proxy* b) const {
   return body->dynamic && body->HasSolids() && !collider->trigger && !collider->body;
 }
 
+// ------------------------------------------------------------------ pair cache
+
+btBroadphasePair* PairCache::addOverlappingPair(btBroadphaseProxy* a, btBroadphaseProxy* b) {
+  const int before = getNumOverlappingPairs();
+  btBroadphasePair* pair = btHashedOverlappingPairCache::addOverlappingPair(a, b);
+  if (getNumOverlappingPairs() != before) {
+    Proxy* pa = ProxyOf(a);
+    Proxy* pb = ProxyOf(b);
+    if (pa && pb) {
+      pa->partners.push_back(b);
+      pb->partners.push_back(a);
+    } else {
+      untracked_ = true;
+    }
+  }
+  return pair;
+}
+
+void* PairCache::removeOverlappingPair(btBroadphaseProxy* a, btBroadphaseProxy* b, btDispatcher* dispatcher) {
+  const int before = getNumOverlappingPairs();
+  void* info = btHashedOverlappingPairCache::removeOverlappingPair(a, b, dispatcher);
+  if (getNumOverlappingPairs() != before) {
+    auto forget = [](btBroadphaseProxy* self, btBroadphaseProxy* other) {
+      Proxy* p = ProxyOf(self);
+      if (!p) return;
+      auto& list = p->partners;
+      if (auto it = std::find(list.begin(), list.end(), other); it != list.end()) {
+        *it = list.back();
+        list.pop_back();
+      }
+    };
+    forget(a, b);
+    forget(b, a);
+  }
+  return info;
+}
+
+void PairCache::cleanProxyFromPairs(btBroadphaseProxy* proxy, btDispatcher* dispatcher) {
+  Proxy* p = ProxyOf(proxy);
+  if (untracked_ || !p) {
+    btHashedOverlappingPairCache::cleanProxyFromPairs(proxy, dispatcher);
+    return;
+  }
+  for (btBroadphaseProxy* other : p->partners)
+    if (btBroadphasePair* pair = findPair(proxy, other)) cleanOverlappingPair(*pair, dispatcher);
+}
+
+void PairCache::removeOverlappingPairsContainingProxy(btBroadphaseProxy* proxy, btDispatcher* dispatcher) {
+  Proxy* p = ProxyOf(proxy);
+  if (untracked_ || !p) {
+    btHashedOverlappingPairCache::removeOverlappingPairsContainingProxy(proxy, dispatcher);
+    return;
+  }
+  const std::vector<btBroadphaseProxy*> others = std::move(p->partners);
+  p->partners.clear();
+  for (btBroadphaseProxy* other : others) removeOverlappingPair(proxy, other, dispatcher);
+}
+
 // ------------------------------------------------------------------ world
 
 WorldImpl::WorldImpl()
-    : dispatcher_(*this, &config_), world_(&dispatcher_, &broadphase_, &solver_, &config_), filter_(*this) {
+    : dispatcher_(*this, &config_),
+      broadphase_(&pairs_),
+      world_(&dispatcher_, &broadphase_, &solver_, &config_),
+      filter_(*this) {
   layerMatrix_.fill(~0u);
   world_.setGravity(btVector3(0, -9.81f, 0));
   // Only moving things need their boxes refreshed every step.
@@ -160,16 +228,18 @@ void WorldImpl::AddToBullet(ColliderState& s) {
   s.bullet.setCollisionFlags(flags);
   world_.addCollisionObject(&s.bullet, 1, -1);
   if (!s.Moving()) NoteFixedAdded();
-  // Fixed scenery sleeps so that the step skips it; moving colliders are
-  // always awake so that their trigger contacts stay current.
-  s.bullet.forceActivationState(s.Moving() ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
+  // Every collider sleeps in Bullet: the step then neither refreshes its box
+  // (moving ones are refreshed here as they move) nor lets the character
+  // keep the bodies around it awake (see KinematicMoved). The dispatcher
+  // keeps the contacts of moving ones current.
+  s.bullet.forceActivationState(ISLAND_SLEEPING);
   s.inBullet = true;
 }
 
 void WorldImpl::AddToBullet(BodyState& b) {
   world_.addRigidBody(b.bullet.get(), 1, -1);
   if (!b.dynamic)
-    b.bullet->forceActivationState(DISABLE_DEACTIVATION);
+    KinematicMoved(b);
   else if (b.killed)
     b.bullet->forceActivationState(DISABLE_SIMULATION);
   else {
@@ -183,8 +253,11 @@ void WorldImpl::RemoveFromBullet(Proxy& p) {
   if (!p.inBullet) return;
   if (auto* s = AsCollider(&p))
     world_.removeCollisionObject(&s->bullet);
-  else if (auto* b = AsBody(&p))
+  else if (auto* b = AsBody(&p)) {
     world_.removeRigidBody(b->bullet.get());
+    if (b->pushing) std::erase(pushing_, b);
+    b->pushing = false;
+  }
   p.inBullet = false;
 }
 
@@ -197,8 +270,7 @@ void WorldImpl::Readd(Proxy& p) {
 }
 
 void WorldImpl::ReaddAll() {
-  // Every removal walks all pairs to drop its own: dropping them all first
-  // keeps a full re-add linear in a world of thousands of objects.
+  // Dropping every pair in one pass first spares each removal its own.
   struct DropAll final : btOverlapCallback {
     bool processOverlap(btBroadphasePair&) override { return true; }
   } drop;
@@ -236,10 +308,13 @@ void WorldImpl::BuildShape(ColliderState& s) {
 }
 
 BodyState* WorldImpl::FindBody(const Collider& collider) const {
-  if (dynamic_cast<const CharacterBody*>(&collider)) return nullptr;
+  // Both classes are final: a type compare does what a cast would, without
+  // its cost on every move of every collider.
+  if (typeid(collider) == typeid(CharacterBody)) return nullptr;
   for (const GameObject* go = collider.GetGameObject(); go; go = go->ParentObject())
     for (const auto& c : go->Components())
-      if (auto* rb = dynamic_cast<Rigidbody*>(c.get()); rb && rb->state_) return rb->state_;
+      if (Component& component = *c; typeid(component) == typeid(Rigidbody))
+        if (auto* rb = static_cast<Rigidbody*>(&component); rb->state_) return rb->state_;
   return nullptr;
 }
 
@@ -319,7 +394,7 @@ void WorldImpl::AddCollider(Collider& collider) {
   PlaceCollider(s);
   s.syncedVersion = s.transform->Version();
   AddToBullet(s);
-  if (!s.Moving() && !s.trigger) WakeBodiesNear(s.bullet);
+  if (s.Holds()) WakeBodiesNear(s.bullet);
   FlushCompounds();
 }
 
@@ -339,7 +414,7 @@ void WorldImpl::RemoveCollider(Collider& collider) {
   ColliderState* s = collider.state_;
   if (!s) return;
   Events exits = TakePairsOf(*s);
-  if (!s->Moving() && !s->trigger) WakeBodiesNear(s->bullet);
+  if (s->Holds()) WakeBodiesNear(s->bullet);
   EraseCollider(*s);
   FlushCompounds();
   Deliver(exits);
@@ -382,8 +457,8 @@ void WorldImpl::SyncCollider(ColliderState& s) {
       readd = true;
     }
   }
-  const bool fixedSolid = !s.Moving() && !s.trigger && s.inBullet;
-  if (fixedSolid) WakeBodiesNear(s.bullet);  // whatever rested on it at the old place
+  const bool holds = s.Holds() && s.inBullet;
+  if (holds) WakeBodiesNear(s.bullet);  // whatever rested on it at the old place
 
   const ColliderGeometry g = s.collider->Geometry();
   const bool reshape = s.shapeDirty || !SameShape(g, s.geometry);
@@ -399,7 +474,7 @@ void WorldImpl::SyncCollider(ColliderState& s) {
     Readd(s);
   else if (s.inBullet)
     world_.updateSingleAabb(&s.bullet);
-  if (fixedSolid) WakeBodiesNear(s.bullet);
+  if (holds) WakeBodiesNear(s.bullet);
   s.syncedVersion = version;
   s.shapeDirty = false;
 }
@@ -452,6 +527,26 @@ void WorldImpl::MarkCompoundDirty(BodyState& b) {
   if (b.queued) return;
   b.queued = true;
   dirtyBodies_.push_back(&b);
+}
+
+void WorldImpl::KinematicMoved(BodyState& b) {
+  b.movedStep = steps_ + 1;
+  if (b.pushing) return;
+  b.pushing = true;
+  b.bullet->forceActivationState(DISABLE_DEACTIVATION);
+  pushing_.push_back(&b);
+}
+
+void WorldImpl::RestKinematicBodies() {
+  std::erase_if(pushing_, [this](BodyState* b) {
+    if (b->movedStep >= steps_) return false;
+    b->pushing = false;
+    // Asleep, Bullet would keep the velocity of its last move.
+    b->bullet->setLinearVelocity(btVector3(0, 0, 0));
+    b->bullet->setAngularVelocity(btVector3(0, 0, 0));
+    b->bullet->forceActivationState(ISLAND_SLEEPING);
+    return true;
+  });
 }
 
 void WorldImpl::FlushCompounds() {
@@ -596,7 +691,10 @@ void WorldImpl::SyncBody(BodyState& b) {
     b.killed = false;
     if (b.dynamic && b.inBullet) b.bullet->forceActivationState(ACTIVE_TAG);
   }
-  if (b.dynamic) b.bullet->activate(true);
+  if (b.dynamic)
+    b.bullet->activate(true);
+  else if (b.inBullet)
+    KinematicMoved(b);
   if (b.inBullet) {
     world_.updateSingleAabb(b.bullet.get());
     if (b.HasSolids()) WakeBodiesNear(*b.bullet);
@@ -626,8 +724,11 @@ void WorldImpl::SyncIfChanged() {
 }
 
 void WorldImpl::OptimizeTreesIfDue(bool afterStep) {
+  // A rebuild costs the whole tree: it waits for a share of it to be new, so
+  // a big world growing a little at a time is not rebuilt every frame.
   constexpr int BulkAdds = 32;
-  if (fixedAddsPending_ < BulkAdds) return;
+  const int leaves = broadphase_.m_sets[0].m_leaves + broadphase_.m_sets[1].m_leaves;
+  if (fixedAddsPending_ < std::max(BulkAdds, leaves / 4)) return;
   if (!afterStep) {
     // Queries before the next steps get a good tree at once.
     if (!rebuiltForQueries_) broadphase_.optimize();
@@ -647,6 +748,8 @@ void WorldImpl::OptimizeTreesIfDue(bool afterStep) {
 
 void WorldImpl::Step(float dt) {
   SyncAll();
+  ++steps_;
+  RestKinematicBodies();
   world_.stepSimulation(dt, 0);
   OptimizeTreesIfDue(true);
 

@@ -189,8 +189,18 @@ void NPC::MoveTarget() {
   RunAnimation(AnimationModeStart::Walk);
   engine::GameObject* point = SelectedShelf->PointTarget.Get();
   if (!point) return;
-  if (Agent) Agent->SetDestination(point->GetTransform()->Position());
-  if (Vector3::Distance(GetTransform()->Position(), point->GetTransform()->Position()) < 0.2f) {
+  const Vector3 spot = point->GetTransform()->Position();
+  const float distance = Vector3::Distance(GetTransform()->Position(), spot);
+  if (distance < FinalApproach && Agent) {
+    // A spot by the unit's front can lie just off the eroded mesh, where the
+    // agent stops short of it: the last stretch is stepped without the agent.
+    Agent->SetEnabled(false);
+    GetTransform()->SetPosition(Vector3::MoveTowards(GetTransform()->Position(), spot, Agent->speed * engine::Time::DeltaTime()));
+  } else if (Agent) {
+    Agent->SetEnabled(true);
+    Agent->SetDestination(spot);
+  }
+  if (distance < 0.2f) {
     RunAnimation(AnimationModeStart::Idle);
     StartTask(LoadingAction());
     IsHoldWaiting = true;

@@ -114,6 +114,8 @@ class KeshController : public engine::Component {
   void Wake() override;
   void Start() override;
   void LateUpdate() override;
+  void OnDisable() override;
+  void OnDestroy() override;
 
  private:
   engine::Task BannerSequence(std::vector<std::string> information);
@@ -133,6 +135,11 @@ class KeshController : public engine::Component {
   // once a frame: within a frame only this component writes them.
   WorldRecord::Table& RecordTable();
   void SaveRecordTable();
+  // Every moving box saves its pose every frame, and each store of the
+  // records writes them all: pose saves reach the store once, at the end of
+  // the frame. Adding, lowering and removing records store at once.
+  engine::Task StorePosesAtEndOfFrame();
+  void StorePendingPoses();
 
   engine::AudioSource* MusicSource() const;
   void AttachLoginPanel(engine::GameObject* panel);
@@ -140,4 +147,7 @@ class KeshController : public engine::Component {
   WorldRecord::Table records_;
   uint64_t recordsFrame_ = 0;
   bool recordsRead_ = false;
+  bool posesPending_ = false;
+  static constexpr uint64_t NoFrame = ~uint64_t{0};
+  uint64_t posesTaskFrame_ = NoFrame;  // when the waiting store task was started
 };

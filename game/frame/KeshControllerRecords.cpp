@@ -46,6 +46,9 @@ ItemInfo* ItemInfoOf(engine::GameObject* unit) {
 WorldRecord::Table& KeshController::RecordTable() {
   const uint64_t frame = engine::Time::FrameCount();
   if (!recordsRead_ || frame != recordsFrame_) {
+    // Poses of an earlier frame whose end did not store them (the component
+    // was switched off meanwhile).
+    StorePendingPoses();
     records_.Load(StoredRecords());
     recordsRead_ = true;
     recordsFrame_ = frame;
@@ -55,13 +58,20 @@ WorldRecord::Table& KeshController::RecordTable() {
 
 // Unchanged records are not written again: the store already holds them.
 void KeshController::SaveRecordTable() {
+  posesPending_ = false;
   if (!records_.Unsaved()) return;
   StoreRecords(records_.Value());
   records_.MarkSaved();
 }
 
 void KeshController::AddDataObject(std::string_view id) {
-  if (RecordTable().Add(id)) SaveRecordTable();
+  WorldRecord::Table& table = RecordTable();
+  const size_t before = table.LineCount();
+  if (!table.Add(id)) return;
+  // A record that is there already changes nothing: every box registers at
+  // start-up, and storing the poses saved so far each time would write all
+  // records once per box.
+  if (table.LineCount() != before || !posesPending_) SaveRecordTable();
 }
 
 // idInstance and stMode are part of the callers' contract but change nothing.
@@ -70,8 +80,29 @@ void KeshController::SaveDataObject(engine::GameObject* modelObject, std::string
                                     const engine::Vector3& newPos, const engine::Vector3& newRot, bool stMode) {
   if (!modelObject) return;
   RecordTable().SavePose(modelObject->name, nameIcon, itemTitle, totalItems, newPos, newRot, &LogError);
-  SaveRecordTable();
+  if (!records_.Unsaved()) return;
+  posesPending_ = true;
+  // One waiting task a frame; a save after it ran (or after it ended with
+  // the component's object) starts another.
+  if (const uint64_t frame = engine::Time::FrameCount(); posesTaskFrame_ != frame) {
+    posesTaskFrame_ = frame;
+    StartTask(StorePosesAtEndOfFrame());
+  }
 }
+
+engine::Task KeshController::StorePosesAtEndOfFrame() {
+  co_await engine::EndOfFrame{};
+  posesTaskFrame_ = NoFrame;
+  StorePendingPoses();
+}
+
+void KeshController::StorePendingPoses() {
+  if (posesPending_) SaveRecordTable();
+}
+
+// The end of the frame may not come for this component any more.
+void KeshController::OnDisable() { StorePendingPoses(); }
+void KeshController::OnDestroy() { StorePendingPoses(); }
 
 void KeshController::UpdateDataObject(std::string_view id, int32_t removed, KeshBox* box) {
   const auto count = RecordTable().LowerCount(id, removed, &LogError);
@@ -176,7 +207,10 @@ void KeshController::LoadAllData() {
       box->SetActive(true);
     } else {
       for (const ShopItem* entry : Catalog::AllByTemplateAndIcon(computer, record->name, record->icon)) {
-        engine::GameObject* piece = engine::Instantiate(entry->OBJ.Get());
+        // Made at its recorded place: copies made at the template's place
+        // would all enter the physics world there, each meeting all the
+        // others, before being moved.
+        engine::GameObject* piece = engine::Instantiate(entry->OBJ.Get(), record->position, rotation);
         if (!piece) continue;
         if (KeshReference* reference = piece->GetComponent<KeshReference>()) {
           reference->_Controller = this;

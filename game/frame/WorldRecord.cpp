@@ -37,8 +37,11 @@ std::string FormatVector(const engine::Vector3& v) {
   return "(" + Fixed2(v.x) + ", " + Fixed2(v.y) + ", " + Fixed2(v.z) + ")";
 }
 
-engine::Vector3 ParseVector(std::string_view text, ErrorSink errors) {
-  std::string bare;
+namespace {
+
+// The three numbers of a vector text; `bare` gets the text without parentheses.
+std::optional<engine::Vector3> ReadVector(std::string_view text, std::string& bare) {
+  bare.clear();
   bare.reserve(text.size());
   for (const char c : text)
     if (c != '(' && c != ')') bare += c;
@@ -62,21 +65,40 @@ engine::Vector3 ParseVector(std::string_view text, ErrorSink errors) {
     if (end == std::string::npos) break;
     start = end + 1;
   }
-  if (found != 3 || !readable) {
-    Report(errors, "Invalid Vector3 string: " + bare);
-    return engine::Vector3::Zero();
-  }
-  return {parts[0], parts[1], parts[2]};
+  if (found != 3 || !readable) return std::nullopt;
+  return engine::Vector3(parts[0], parts[1], parts[2]);
 }
+
+}  // namespace
+
+engine::Vector3 ParseVector(std::string_view text, ErrorSink errors) {
+  std::string bare;
+  if (const auto v = ReadVector(text, bare)) return *v;
+  Report(errors, "Invalid Vector3 string: " + bare);
+  return engine::Vector3::Zero();
+}
+
+namespace {
+
+// The fields before the pose, each followed by its "/".
+std::string FormatHead(std::string_view name, std::string_view title, std::string_view icon, int32_t used,
+                       int32_t count) {
+  std::string head;
+  head.reserve(name.size() + title.size() + icon.size() + 64);
+  head.append(name).append("/").append(title).append("/").append(icon).append("/");
+  head.append(std::to_string(used)).append("/").append(std::to_string(count)).append("/");
+  return head;
+}
+
+std::string FormatPose(const engine::Vector3& position, const engine::Vector3& rotation) {
+  return FormatVector(position) + "/" + FormatVector(rotation);
+}
+
+}  // namespace
 
 std::string FormatLine(std::string_view name, std::string_view title, std::string_view icon, int32_t used,
                        int32_t count, const engine::Vector3& position, const engine::Vector3& rotation) {
-  std::string line;
-  line.reserve(name.size() + title.size() + icon.size() + 64);
-  line.append(name).append("/").append(title).append("/").append(icon).append("/");
-  line.append(std::to_string(used)).append("/").append(std::to_string(count)).append("/");
-  line.append(FormatVector(position)).append("/").append(FormatVector(rotation));
-  return line;
+  return FormatHead(name, title, icon, used, count) + FormatPose(position, rotation);
 }
 
 std::string FormatLine(const Record& record) {
@@ -246,6 +268,13 @@ Table::Line Table::Parse(std::string text) {
     line.isRecord = true;
     line.identity = IdentityKey(*head);
     line.owner = OwnerKey(head->name, head->title, head->icon, head->count);
+    line.head = FormatHead(head->name, head->title, head->icon, head->used, head->count);
+    std::string bare;
+    const auto position = ReadVector(head->positionText, bare);
+    const auto rotation = ReadVector(head->rotationText, bare);
+    line.position = position.value_or(engine::Vector3::Zero());
+    line.rotation = rotation.value_or(engine::Vector3::Zero());
+    line.unreadable = !position || !rotation;
   }
   return line;
 }
@@ -257,21 +286,42 @@ void Table::Load(std::string_view value) {
     return;
   }
   lines_.clear();
-  for (const auto piece : SplitLineViews(value)) lines_.push_back(Parse(std::string(piece)));
+  poses_.clear();
+  nonRecords_ = 0;
+  for (const auto piece : SplitLineViews(value)) {
+    lines_.push_back(Parse(std::string(piece)));
+    if (!lines_.back().isRecord) ++nonRecords_;
+  }
   joinedStale_ = true;
   indexStale_ = true;
   unsaved_ = Value() != value;
 }
 
+int32_t Table::Root(int32_t pose) const {
+  int32_t root = pose;
+  while (poses_[static_cast<size_t>(root)].parent >= 0) root = poses_[static_cast<size_t>(root)].parent;
+  while (pose != root) {
+    const int32_t next = poses_[static_cast<size_t>(pose)].parent;
+    poses_[static_cast<size_t>(pose)].parent = root;
+    pose = next;
+  }
+  return root;
+}
+
 const std::string& Table::Value() const {
   if (joinedStale_) {
-    size_t size = 0;
-    for (const auto& line : lines_) size += line.text.size() + 1;
+    const size_t expected = joined_.size();
     joined_.clear();
-    joined_.reserve(size);
+    joined_.reserve(expected + expected / 8);
     for (size_t i = 0; i < lines_.size(); ++i) {
       if (i > 0) joined_ += '\n';
-      joined_ += lines_[i].text;
+      const Line& line = lines_[i];
+      if (line.pose < 0) {
+        joined_ += line.text;
+      } else {
+        joined_ += line.head;
+        joined_ += poses_[static_cast<size_t>(Root(line.pose))].text;
+      }
     }
     joinedStale_ = false;
   }
@@ -282,12 +332,36 @@ void Table::Reindex() const {
   if (!indexStale_) return;
   byIdentity_.clear();
   byOwner_.clear();
+  ++mark_;
   for (size_t i = 0; i < lines_.size(); ++i) {
-    if (!lines_[i].isRecord) continue;
-    byIdentity_[lines_[i].identity].push_back(i);
-    byOwner_[lines_[i].owner].push_back(i);
+    const Line& line = lines_[i];
+    if (!line.isRecord) continue;
+    byIdentity_[line.identity].push_back(i);
+    Group& group = byOwner_[line.owner];
+    group.lines.push_back(i);
+    if (line.pose < 0) {
+      group.own.push_back(i);
+    } else if (Pose& pose = poses_[static_cast<size_t>(Root(line.pose))]; pose.mark != mark_) {
+      pose.mark = mark_;
+      group.poses.push_back(Root(line.pose));
+    }
   }
   indexStale_ = false;
+}
+
+void Table::Unshare(Group& group) {
+  for (const size_t i : group.lines) {
+    Line& line = lines_[i];
+    if (line.pose < 0) continue;
+    const Pose& pose = poses_[static_cast<size_t>(Root(line.pose))];
+    line.text = line.head + pose.text;
+    line.position = pose.position;
+    line.rotation = pose.rotation;
+    line.unreadable = false;
+    line.pose = -1;
+  }
+  group.own = group.lines;
+  group.poses.clear();
 }
 
 bool Table::Add(std::string_view line) {
@@ -297,8 +371,11 @@ bool Table::Add(std::string_view line) {
   const auto found = byIdentity_.find(IdentityKey(*given));
   if (found != byIdentity_.end() && !found->second.empty()) return true;
   lines_.push_back(Parse(std::string(line)));
-  byIdentity_[lines_.back().identity].push_back(lines_.size() - 1);
-  byOwner_[lines_.back().owner].push_back(lines_.size() - 1);
+  const size_t i = lines_.size() - 1;
+  byIdentity_[lines_.back().identity].push_back(i);
+  Group& group = byOwner_[lines_.back().owner];
+  group.lines.push_back(i);
+  group.own.push_back(i);
   Changed();
   return true;
 }
@@ -306,26 +383,130 @@ bool Table::Add(std::string_view line) {
 void Table::SavePose(std::string_view name, std::string_view icon, std::string_view title, int32_t count,
                      const engine::Vector3& position, const engine::Vector3& rotation, ErrorSink errors) {
   // Lines that are not records are dropped here, unlike the other writers.
-  const size_t before = lines_.size();
-  std::erase_if(lines_, [](const Line& line) { return !line.isRecord; });
-  if (lines_.size() != before) {
+  if (nonRecords_ > 0) {
+    std::erase_if(lines_, [](const Line& line) { return !line.isRecord; });
+    nonRecords_ = 0;
     Changed();
     indexStale_ = true;
   }
   Reindex();
   const auto found = byOwner_.find(OwnerKey(name, title, icon, count));
   if (found == byOwner_.end()) return;
-  for (const size_t i : found->second) {
-    Record record = ReadPose(*ParseHead(lines_[i].text), errors);
-    const bool samePosition = SamePlace(record.position, position);
-    const bool sameRotation = SamePlace(record.rotation, rotation);
-    if (samePosition && sameRotation) continue;
-    if (!samePosition) record.position = position;
-    if (!sameRotation) record.rotation = rotation;
-    // Same identity and owner: the index stays as it is.
-    lines_[i].text = FormatLine(record);
-    Changed();
+  Group& group = found->second;
+
+  // Each matching line keeps a stored vector within tolerance of the new
+  // one and takes the new one otherwise; a line with both within tolerance
+  // stays as it is. The outcome depends only on the line's pose as it reads,
+  // so lines sharing a pose share the outcome.
+  struct Outcome {
+    bool changed;
+    engine::Vector3 position, rotation;
+  };
+  auto outcome = [&](const engine::Vector3& oldPosition, const engine::Vector3& oldRotation) {
+    const bool samePosition = SamePlace(oldPosition, position);
+    const bool sameRotation = SamePlace(oldRotation, rotation);
+    return Outcome{!(samePosition && sameRotation), samePosition ? oldPosition : position,
+                   sameRotation ? oldRotation : rotation};
+  };
+  // The new pose text and how it reads back. One that does not read (not a
+  // finite number) logs every time a line holding it is read: such lines
+  // keep texts of their own.
+  struct Written {
+    std::string text;
+    engine::Vector3 position, rotation;
+    bool readable;
+  };
+  auto write = [](const Outcome& o) {
+    Written w{FormatPose(o.position, o.rotation), {}, {}, false};
+    std::string bare;
+    const auto p = ReadVector(FormatVector(o.position), bare);
+    const auto r = ReadVector(FormatVector(o.rotation), bare);
+    w.readable = p && r;
+    if (w.readable) {
+      w.position = *p;
+      w.rotation = *r;
+    }
+    return w;
+  };
+
+  std::vector<std::pair<int32_t, Outcome>> sharedOutcomes;
+  for (const int32_t id : group.poses) {
+    const Pose& pose = poses_[static_cast<size_t>(id)];
+    sharedOutcomes.emplace_back(id, outcome(pose.position, pose.rotation));
   }
+  std::vector<Written> sharedWrites;
+  for (const auto& [id, o] : sharedOutcomes) {
+    sharedWrites.push_back(o.changed ? write(o) : Written{});
+    if (o.changed && !sharedWrites.back().readable) {
+      Unshare(group);
+      sharedOutcomes.clear();
+      break;
+    }
+  }
+
+  // The poses written by this save: equal texts share one.
+  std::vector<int32_t> written;
+  auto share = [&](Written w, int32_t reuse) {
+    for (const int32_t id : written)
+      if (poses_[static_cast<size_t>(id)].text == w.text) {
+        if (reuse >= 0) poses_[static_cast<size_t>(reuse)].parent = id;
+        return id;
+      }
+    int32_t id = reuse;
+    if (id < 0) {
+      id = static_cast<int32_t>(poses_.size());
+      poses_.emplace_back();
+    }
+    Pose& pose = poses_[static_cast<size_t>(id)];
+    pose.text = std::move(w.text);
+    pose.position = w.position;
+    pose.rotation = w.rotation;
+    written.push_back(id);
+    return id;
+  };
+
+  bool changed = false;
+  std::vector<int32_t> kept;
+  for (size_t k = 0; k < sharedOutcomes.size(); ++k) {
+    const int32_t id = sharedOutcomes[k].first;
+    if (!sharedOutcomes[k].second.changed) {
+      kept.push_back(id);
+      continue;
+    }
+    share(std::move(sharedWrites[k]), id);
+    changed = true;
+  }
+
+  // Lines of their own, in order: a pose that does not read logs as the line is read.
+  std::vector<size_t> own;
+  for (const size_t i : group.own) {
+    Line& line = lines_[i];
+    engine::Vector3 oldPosition = line.position, oldRotation = line.rotation;
+    if (line.unreadable) {
+      const Record record = ReadPose(*ParseHead(line.text), errors);
+      oldPosition = record.position;
+      oldRotation = record.rotation;
+    }
+    const Outcome o = outcome(oldPosition, oldRotation);
+    if (!o.changed) {
+      own.push_back(i);
+      continue;
+    }
+    changed = true;
+    Written w = write(o);
+    if (w.readable) {
+      line.pose = share(std::move(w), -1);
+      line.text = std::string();
+    } else {
+      line = Parse(line.head + w.text);
+      own.push_back(i);
+    }
+  }
+  // Same identity and owner: the index stays as it is.
+  group.own = std::move(own);
+  group.poses = std::move(kept);
+  group.poses.insert(group.poses.end(), written.begin(), written.end());
+  if (changed) Changed();
 }
 
 std::optional<int32_t> Table::LowerCount(std::string_view line, int32_t removed, ErrorSink errors) {

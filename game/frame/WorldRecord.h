@@ -100,6 +100,7 @@ class Table {
   // The lines joined by "\n".
   const std::string& Value() const;
   bool Empty() const { return lines_.empty(); }
+  size_t LineCount() const { return lines_.size(); }
   // The value differs from the stored one it was loaded from or last marked
   // saved as (an operation changed it, or the stored text was not in the
   // form the game writes).
@@ -116,27 +117,53 @@ class Table {
   bool Remove(std::string_view line);
 
  private:
+  // A pose text shared by the lines a pose save set together: later saves of
+  // the same object rewrite it once for all of them, so a save costs the
+  // same however many like records there are.
+  struct Pose {
+    std::string text;  // "(x, y, z)/(x, y, z)"
+    engine::Vector3 position, rotation;  // as the text reads
+    int32_t parent = -1;                 // merged into that pose
+    uint32_t mark = 0;
+  };
   struct Line {
-    std::string text;
+    std::string text;  // the line, unless it shares a pose
     bool isRecord = false;
     std::string identity;  // name, title, icon, used flag, count
     std::string owner;     // name, title, icon, count: what a pose save matches
+    // Records only: the fields before the pose as a pose save writes them,
+    // and the line's own pose as it reads.
+    std::string head;
+    engine::Vector3 position, rotation;
+    bool unreadable = false;  // its pose text logs errors whenever read
+    int32_t pose = -1;        // the shared pose, or none: `text` holds it all
+  };
+  struct Group {
+    std::vector<size_t> lines;  // in order
+    std::vector<size_t> own;    // lines with a text of their own, in order
+    std::vector<int32_t> poses;  // shared poses (merged ones left out)
   };
   using Index = std::unordered_map<std::string, std::vector<size_t>>;
 
   static Line Parse(std::string text);
   void Reindex() const;
+  int32_t Root(int32_t pose) const;
+  // Gives every line of the group its own text again.
+  void Unshare(Group& group);
   void Changed() {
     joinedStale_ = true;
     unsaved_ = true;
   }
 
   std::vector<Line> lines_;
+  size_t nonRecords_ = 0;
   bool unsaved_ = false;
+  mutable std::vector<Pose> poses_;
+  mutable uint32_t mark_ = 0;
   mutable std::string joined_;
   mutable bool joinedStale_ = true;
   mutable Index byIdentity_;
-  mutable Index byOwner_;
+  mutable std::unordered_map<std::string, Group> byOwner_;
   mutable bool indexStale_ = true;
 };
 

@@ -77,18 +77,38 @@ std::string KeshBox::BuildRecordLine() const {
                                  t->EulerAngles());
 }
 
+void KeshBox::RefreshRecord() {
+  const engine::Transform* t = GetTransform();
+  const uint64_t version = t->Version();
+  const std::string& name = GetGameObject()->name;
+  RecordCache& c = record_;
+  if (c.transform == t && c.version == version && c.used == IsUsed && c.count == CountItems && c.name == name &&
+      c.title == ItemName && c.icon == IconItem.name)
+    return;
+  c.transform = t;
+  c.version = version;
+  c.name = name;
+  c.title = ItemName;
+  c.icon = IconItem.name;
+  c.used = IsUsed;
+  c.count = CountItems;
+  c.position = t->Position();
+  c.rotation = t->EulerAngles();
+  c.line = WorldRecord::FormatLine(name, ItemName, IconItem.name, IsUsed, CountItems, c.position, c.rotation);
+}
+
 void KeshBox::LateUpdate() {
   if (removed_) return;
-  IDInformation = BuildRecordLine();
+  RefreshRecord();
+  IDInformation = record_.line;
   if (TimeToCheck > 0) {
     TimeToCheck -= engine::Time::DeltaTime();
     return;
   }
   KeshController* controller = _Controller.Get();
   if (!controller) return;
-  const engine::Transform* t = GetTransform();
-  const Vector3 position = t->Position();
-  const Vector3 rotation = t->EulerAngles();
+  const Vector3 position = record_.position;
+  const Vector3 rotation = record_.rotation;
   if (!IsAdded) {
     controller->AddDataObject(IDInformation);
     controller->SaveDataObject(GetGameObject(), IconItem.name, ItemName, CountItems, "", position, rotation, false);

@@ -117,4 +117,17 @@ class KeshBox : public engine::Component {
   // Layers the parts had before the outline took them over, given back when it goes off,
   // so goods keep the layer the player's body and carrying ray ignore.
   std::vector<std::pair<engine::Ref<engine::GameObject>, int>> layersBeforeOutline_;
+
+  // The record line and pose as of the last change: a shop full of boxes at
+  // rest would otherwise format every box's line every frame.
+  struct RecordCache {
+    const engine::Transform* transform = nullptr;
+    uint64_t version = 0;
+    std::string name, title, icon;
+    int32_t used = 0, count = 0;
+    std::string line;
+    engine::Vector3 position, rotation;
+  };
+  void RefreshRecord();
+  RecordCache record_;
 };

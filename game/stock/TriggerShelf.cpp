@@ -1,5 +1,7 @@
 #include "game/stock/TriggerShelf.h"
 
+#include <algorithm>
+
 #include "engine/core/Engine.h"
 #include "engine/core/Find.h"
 #include "engine/core/Log.h"
@@ -136,7 +138,12 @@ void TriggerShelf::TakeItem(GameObject* slot) {
       if (label) label->text.clear();
   }
   if (slot) WriteRecord(*slot, false);
-  AddToCounts(-1);
+  // One less, but never below what the slots hold: a fill that ended while
+  // the good was already in the customer's hand has counted it out once.
+  // (While a fill is still moving goods in, the count runs ahead of the slots.)
+  int32_t occupied = 0;
+  for (const auto& other : SlotsMenu) occupied += Holds(other.Get()) ? 1 : 0;
+  AddToCounts(std::max(occupied - TotalItems, -1));
 }
 
 void TriggerShelf::SetActionToggle() {

@@ -39,6 +39,8 @@ struct Proxy {
   int layer = 0;    // as of the last sync
   bool inBullet = false;
   size_t slot = 0;  // index in the world's list
+  // What its broad-phase object pairs with (kept by PairCache).
+  std::vector<btBroadphaseProxy*> partners;
 };
 
 // One per collider in the world. Its Bullet object serves queries and
@@ -64,6 +66,9 @@ struct ColliderState : Proxy {
   bool shapeDirty = false;
 
   bool Moving() const { return body != nullptr || character != nullptr; }
+  // Fixed scenery and the character: solids that bodies can rest on or lean
+  // against, so bodies around them wake when they move or go.
+  bool Holds() const { return !trigger && body == nullptr; }
 };
 
 struct BodyState : Proxy {
@@ -78,6 +83,9 @@ struct BodyState : Proxy {
   uint64_t syncedVersion = ~uint64_t{0};
   bool dynamic = true;
   bool killed = false;
+  // Kinematic only: awake for the step after it moved (see KinematicMoved).
+  bool pushing = false;
+  uint64_t movedStep = 0;
   bool compoundDirty = true;
   bool queued = false;  // in the world's list of compounds to rebuild
   // One solid at the body's origin: its shape serves directly (cheaper
@@ -94,6 +102,22 @@ class PairFilter final : public btOverlapFilterCallback {
 
  private:
   const WorldImpl& world_;
+};
+
+// Bullet's pair cache finds the pairs of one object by walking every pair of
+// the world, and taking an object out (a removal, a re-add, a rebuilt
+// compound) asks for them twice. This one also keeps each object's partners,
+// so that costs the object's own pairs only.
+class PairCache final : public btHashedOverlappingPairCache {
+ public:
+  btBroadphasePair* addOverlappingPair(btBroadphaseProxy* a, btBroadphaseProxy* b) override;
+  void* removeOverlappingPair(btBroadphaseProxy* a, btBroadphaseProxy* b, btDispatcher* dispatcher) override;
+  void cleanProxyFromPairs(btBroadphaseProxy* proxy, btDispatcher* dispatcher) override;
+  void removeOverlappingPairsContainingProxy(btBroadphaseProxy* proxy, btDispatcher* dispatcher) override;
+
+ private:
+  // Set once an object without a proxy of ours pairs: then Bullet's own walk.
+  bool untracked_ = false;
 };
 
 class Dispatcher final : public btCollisionDispatcher {
@@ -235,6 +259,13 @@ class WorldImpl {
   // Flushing walks only the queued bodies: adding thousands of bodies one
   // by one (a scene load) stays linear.
   void MarkCompoundDirty(BodyState& b);
+  // Bullet keeps every body sharing a broad-phase pair with an awake
+  // kinematic object awake, touching or not, and its island with it. So a
+  // kinematic body is awake only for the step after it moved (Bullet then
+  // gives it the velocity it pushes with) and sleeps at rest; the character
+  // always sleeps and wakes what is around it when it moves.
+  void KinematicMoved(BodyState& b);
+  void RestKinematicBodies();
   // Takes the body out; its colliders move to the next body up when `reattach`.
   void EraseBody(BodyState& b, bool reattach);
 
@@ -268,6 +299,7 @@ class WorldImpl {
   int stepsSinceFixedAdds_ = 0;
   bool rebuiltForQueries_ = false;
   uint32_t nextId_ = 1;
+  uint64_t steps_ = 0;
   bool refilterAll_ = false;
   bool anyDirty_ = false;
   // Reading the transform version counter: bumping this private transform
@@ -277,6 +309,7 @@ class WorldImpl {
 
   btDefaultCollisionConfiguration config_;
   Dispatcher dispatcher_;
+  PairCache pairs_;
   btDbvtBroadphase broadphase_;
   btSequentialImpulseConstraintSolver solver_;
   btDiscreteDynamicsWorld world_;
@@ -286,6 +319,7 @@ class WorldImpl {
   std::vector<std::unique_ptr<ColliderState>> colliders_;
   std::vector<std::unique_ptr<BodyState>> bodies_;
   std::vector<BodyState*> dirtyBodies_;
+  std::vector<BodyState*> pushing_;  // kinematic bodies awake for the coming step
   std::vector<std::unique_ptr<btConvexShape>> retiredShapes_;  // until compounds drop them
   std::vector<StoredTrigger> triggerPairs_;
   std::vector<StoredContact> contactPairs_;

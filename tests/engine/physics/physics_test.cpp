@@ -606,4 +606,93 @@ TEST(PhysicsCharacter, PushedOutOfAnOverlap) {
   EXPECT_LT(scene.Position().x, -0.2f + 0.01f);
 }
 
+// ------------------------------------------------------------------ sleeping
+
+// Bodies at rest fall asleep beside the standing player and on a kinematic
+// body at rest, stay exactly where they are, and wake when either moves.
+TEST(PhysicsSleep, RestingBoxesSleepBesideTheStillPlayerAndWakeWhenThingsMove) {
+  engine::Engine engine;
+  CharacterScene scene;
+  scene.body->Move({0, -0.05f, 0});
+  // A stack of two against the player's side, and a crate on a kinematic stand.
+  GameObject* lower = MakeBox("Lower", {1.0f, 0.5f, 0}, {1, 1, 1});
+  GameObject* upper = MakeBox("Upper", {1.0f, 1.5f, 0}, {1, 1, 1});
+  GameObject* stand = MakeBox("Stand", {-2.0f, 0.25f, 0}, {1, 0.5f, 1});
+  stand->AddComponent<Rigidbody>()->SetIsKinematic(true);
+  GameObject* crate = MakeBox("Crate", {-2.0f, 1.0f, 0}, {0.8f, 1, 0.8f});
+  const std::vector<GameObject*> boxes{lower, upper, crate};
+  for (GameObject* go : boxes) go->AddComponent<Rigidbody>();
+  auto asleep = [](GameObject* go) { return go->GetComponent<Rigidbody>()->IsSleeping(); };
+  // The player walks on the spot every frame, as the game has it do.
+  auto idle = [&](int frames) {
+    for (int i = 0; i < frames; ++i) {
+      scene.Walk(Vector3::Zero(), Step);
+      engine.Frame(Step);
+    }
+  };
+
+  idle(200);
+  std::vector<Vector3> rested;
+  for (GameObject* go : boxes) {
+    EXPECT_TRUE(asleep(go)) << go->name;
+    rested.push_back(go->GetTransform()->Position());
+  }
+  idle(200);
+  for (size_t i = 0; i < boxes.size(); ++i) {
+    EXPECT_TRUE(asleep(boxes[i])) << boxes[i]->name;
+    EXPECT_EQ(boxes[i]->GetTransform()->Position(), rested[i]) << boxes[i]->name << " crept";
+  }
+
+  // The player steps into the stack: both wake; the crate far away sleeps on.
+  scene.body->Move({0.2f, 0, 0});
+  engine.Frame(Step);
+  EXPECT_FALSE(asleep(lower));
+  EXPECT_FALSE(asleep(upper));
+  EXPECT_TRUE(asleep(crate));
+
+  // The stand is lowered: the crate wakes and comes down onto it.
+  stand->GetTransform()->SetPosition({-2.0f, 0.15f, 0});
+  engine.Frame(Step);
+  EXPECT_FALSE(asleep(crate));
+  engine.RunFor(1.5f);
+  EXPECT_NEAR(crate->GetTransform()->Position().y, 0.9f, 0.02f);
+}
+
+// Taking objects out of the world leaves the contacts of the others alone:
+// crates that stay in a trigger volume are neither let out nor let in again.
+TEST(PhysicsTriggers, ContactsOfOthersSurviveRemovals) {
+  std::vector<std::string> journal;
+  engine::Engine engine;
+  GameObject* volume = MakeBox("Volume", {0, 0, 0}, {10, 2, 10}, 0, true);
+  volume->AddComponent<ContactLog>(&journal);
+  std::vector<GameObject*> crates;
+  for (int i = 0; i < 20; ++i) {
+    const Vector3 at(-4.5f + 0.45f * static_cast<float>(i), 0, 0.1f * static_cast<float>(i % 3));
+    GameObject* crate = MakeBox("Crate" + std::to_string(i), at, {0.4f, 0.4f, 0.4f});
+    crate->AddComponent<Rigidbody>()->SetIsKinematic(true);
+    crates.push_back(crate);
+  }
+  Steps(engine, 2);
+  for (GameObject* crate : crates) EXPECT_EQ(Count(journal, "Volume.TriggerEnter(" + crate->name + ")"), 1);
+
+  journal.clear();
+  for (size_t i = 0; i < crates.size(); i += 2) engine.Destroy(crates[i]);
+  Steps(engine, 3);
+  for (size_t i = 0; i < crates.size(); ++i) {
+    const std::string name = "Crate" + std::to_string(i);
+    SCOPED_TRACE(name);
+    const bool removed = i % 2 == 0;
+    EXPECT_EQ(Count(journal, "Volume.TriggerExit(" + name + ")"), removed ? 1 : 0);
+    EXPECT_EQ(Count(journal, "Volume.TriggerEnter(" + name + ")"), 0);
+    EXPECT_EQ(Count(journal, "Volume.TriggerStay(" + name + ")") >= 2, !removed);
+  }
+
+  // The volume moves away: the crates left go out once each.
+  journal.clear();
+  volume->GetTransform()->SetPosition({0, 10, 0});
+  Steps(engine, 2);
+  for (size_t i = 1; i < crates.size(); i += 2)
+    EXPECT_EQ(Count(journal, "Volume.TriggerExit(" + crates[i]->name + ")"), 1);
+}
+
 }  // namespace

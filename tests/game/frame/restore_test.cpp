@@ -155,6 +155,42 @@ TEST_F(WorldRestoreTest, RecordsThatDoNotChangeAreNotWrittenAgain) {
   EXPECT_EQ(WorldRecord::ParseLine(WorldRecord::SplitLines(Records())[0])->position, engine::Vector3(1, 0, 4));
 }
 
+TEST_F(WorldRestoreTest, PosesSavedInAFrameReachTheStoreOnceAtItsEnd) {
+  const std::string twoCola = "Interactive Box/可乐/icon_cola/0/2/(5.00, 0.00, 5.00)/(0.00, 0.00, 0.00)";
+  store.SetString("GamePlayContainers", EmptyCola + "\n" + ThreeCola + "\n" + twoCola);
+  Launch();
+  game->RunFor(0.5f, Dt);
+  const int before = store.StringWrites("GamePlayContainers");
+
+  // Two boxes moved in one frame: one write holding both poses.
+  BoxAt({1, 0, 1})->GetTransform()->SetPosition({1, 0, 4});
+  BoxAt({2, 0, 2})->GetTransform()->SetPosition({2, 0, 6});
+  game->Frame(Dt);
+  EXPECT_EQ(store.StringWrites("GamePlayContainers"), before + 1);
+  auto lines = WorldRecord::SplitLines(Records());
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_EQ(WorldRecord::ParseLine(lines[0])->position, engine::Vector3(1, 0, 4));
+  EXPECT_EQ(WorldRecord::ParseLine(lines[1])->position, engine::Vector3(2, 0, 6));
+  EXPECT_EQ(lines[2], twoCola);
+
+  // A save after the frame's end waits for the end of the next one, or is
+  // stored when the game manager goes away first.
+  KeshBox* box = BoxAt({1, 0, 4});
+  ASSERT_NE(box, nullptr);
+  auto firstPosition = [&] { return WorldRecord::ParseLine(WorldRecord::SplitLines(Records())[0])->position; };
+  controller->SaveDataObject(box->GetGameObject(), "icon_cola", "可乐", 0, "", {1, 0, 7}, {}, false);
+  EXPECT_EQ(store.StringWrites("GamePlayContainers"), before + 1);
+  game->Frame(Dt);
+  EXPECT_EQ(store.StringWrites("GamePlayContainers"), before + 2);
+  EXPECT_EQ(firstPosition(), engine::Vector3(1, 0, 7));
+
+  controller->SaveDataObject(box->GetGameObject(), "icon_cola", "可乐", 0, "", {1, 0, 8}, {}, false);
+  controller->GetGameObject()->SetActive(false);
+  EXPECT_EQ(store.StringWrites("GamePlayContainers"), before + 3);
+  EXPECT_EQ(firstPosition(), engine::Vector3(1, 0, 8));
+  EXPECT_EQ(WorldRecord::SplitLines(Records())[2], twoCola);
+}
+
 TEST_F(WorldRestoreTest, ABigBoxWhoseItemLeftTheCatalogDoesNotMultiply) {
   const std::string orphan = "BigBox/旧柜/icon_oldcase/0/0/(8.00, 0.00, 8.00)/(0.00, 0.00, 0.00)";
   store.SetString("GamePlayContainers", orphan);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -276,6 +278,92 @@ TEST(WorldRecordTable, ReadingAValueInAnotherFormMarksItUnsaved) {
   table.Load("");
   EXPECT_TRUE(table.Empty());
   EXPECT_FALSE(table.Unsaved());
+}
+
+}  // namespace
+
+namespace {
+
+// What a pose save means line by line: every record of the object read and
+// rewritten on its own, lines that are not records dropped.
+std::string RewriteEveryLine(const std::string& value, const std::string& name, const std::string& icon,
+                             const std::string& title, int32_t count, const Vector3& position,
+                             const Vector3& rotation, WorldRecord::ErrorSink errors) {
+  std::vector<std::string> out;
+  for (const std::string& line : WorldRecord::SplitLines(value)) {
+    auto record = WorldRecord::ParseLine(line);
+    if (!record) continue;
+    if (record->name != name || record->title != title || record->icon != icon || record->count != count) {
+      out.push_back(line);
+      continue;
+    }
+    record = WorldRecord::ParseLine(line, errors);
+    const bool samePosition = WorldRecord::SamePlace(record->position, position);
+    const bool sameRotation = WorldRecord::SamePlace(record->rotation, rotation);
+    if (samePosition && sameRotation) {
+      out.push_back(line);
+      continue;
+    }
+    if (!samePosition) record->position = position;
+    if (!sameRotation) record->rotation = rotation;
+    out.push_back(WorldRecord::FormatLine(*record));
+  }
+  return WorldRecord::JoinLines(out);
+}
+
+// Many like boxes saving their poses into one kept table, among records of
+// other objects and lines in other forms: the table writes what rewriting
+// every line would, and logs the same errors in the same order.
+TEST(WorldRecordTable, PoseSavesOfLikeRecordsMatchRewritingEveryLine) {
+  const std::string like = "Interactive Box/薯片/icon_chips/";
+  std::string value = like + "0/3/(1.00, 0.00, 1.00)/(0.00, 0.00, 0.00)\n" + Cola + "\n" + like +
+                      "1/3/(2.00, 0.00, 2.00)/(0.00, 90.00, 0.00)\n" + like + "0/ 3/(1.5, 2, 3)/(0, 90, 0)/extra\n" +
+                      "not a record\n" + like + "0/3/(1.00, 0.00, 1.00)/(0.00, 90.00)\n" + like +
+                      "1/3/(2.00, 0.00, 2.00)/(0.00, 90.00, 0.00)\n" + Chips;
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const Vector3 places[] = {{1, 0, 1}, {1.5f, 2, 3}, {1.5f, 2.000001f, 3}, {0, 0, 0}, {4, 0.25f, -6}, {nan, 0, 0}};
+  const Vector3 turns[] = {{0, 90, 0}, {0, 0, 0}, {0, 90.00001f, 0}, {0, 180, 0}};
+  uint32_t seed = 777;
+  auto next = [&seed](uint32_t bound) {
+    seed = seed * 1664525u + 1013904223u;
+    return (seed >> 8) % bound;
+  };
+  WorldRecord::Table table;
+  table.Load(value);
+  for (int step = 0; step < 300; ++step) {
+    SCOPED_TRACE(step);
+    const Vector3 at = places[next(std::size(places))], turn = turns[next(std::size(turns))];
+    // Mostly the like boxes; now and then the other box of chips (count 5).
+    const int32_t count = next(5) == 0 ? 5 : 3;
+    std::string expected;
+    if (next(4) == 0) {
+      // Another box of the kind comes or goes.
+      const std::string box = like + std::to_string(next(2)) + "/3/" + WorldRecord::FormatVector(at) + "/" +
+                              WorldRecord::FormatVector(turn);
+      if (next(2) == 0) {
+        expected = *WorldRecord::Add(value, box);
+        ASSERT_TRUE(table.Add(box));
+      } else {
+        expected = *WorldRecord::Remove(value, box);
+        ASSERT_TRUE(table.Remove(box));
+      }
+    } else {
+      reported.clear();
+      expected = RewriteEveryLine(value, "Interactive Box", "icon_chips", "薯片", count, at, turn, &Collect);
+      const std::vector<std::string> expectedErrors = reported;
+      reported.clear();
+      table.SavePose("Interactive Box", "icon_chips", "薯片", count, at, turn, &Collect);
+      EXPECT_EQ(reported, expectedErrors);
+    }
+    ASSERT_EQ(table.Value(), expected);
+    // A rewrite may give the same text (a "nan" never equals itself), so
+    // only a changed value must show as unsaved.
+    if (expected != value) {
+      EXPECT_TRUE(table.Unsaved());
+    }
+    value = expected;
+    table.MarkSaved();
+  }
 }
 
 }  // namespace

@@ -249,6 +249,20 @@ TEST_F(ShelfTest, TakingUnitsUpdatesTheirSlotsAndTheLastOneFreesTheLevel) {
   EXPECT_TRUE(shop_.shop.controller->IsEmptyShop);
 }
 
+TEST_F(ShelfTest, AGoodInACustomersHandWhenTheLevelIsSavedIsCountedOutOnce) {
+  TriggerShelf* level = Level(unit_, 0);
+  shop_.Stock(level, 3, "3.5");
+  GameObject* hand = GameObject::Create("Hand");
+  GameObject* slot = level->SlotsMenu[1].Get();
+  slot->GetTransform()->GetChild(0)->SetParent(hand->GetTransform());
+  // A fill ends and saves the level before the customer reports the take.
+  level->UpdateShelfData();
+  level->TakeItem(slot);
+  EXPECT_EQ(level->TotalItems, 2);
+  EXPECT_EQ(unit_->TotalItems, 2);
+  EXPECT_EQ(shop_.shop.controller->TotalItems, 2);
+}
+
 TEST_F(ShelfTest, LoadingSkipsRecordsItCannotUse) {
   auto put = [&](int levelIndex, int slot, const std::string& value) {
     TriggerShelf* level = Level(unit_, levelIndex);
