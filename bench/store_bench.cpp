@@ -14,25 +14,12 @@
 #include <stdexcept>
 #include <string>
 
+#include "bench/ScratchDir.h"
 #include "engine/storage/Prefs.h"
 #include "engine/storage/SqliteStore.h"
 #include "game/frame/KeshBackend.h"
 
 namespace {
-
-class ScratchDir {
- public:
-  ScratchDir() {
-    std::string pattern = "/tmp/kesh-bench-XXXXXX";
-    if (!::mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
-    path_ = pattern;
-  }
-  ~ScratchDir() { std::filesystem::remove_all(path_); }
-  std::filesystem::path File() const { return path_ / "shop.db"; }
-
- private:
-  std::filesystem::path path_;
-};
 
 class MaxLatency {
  public:

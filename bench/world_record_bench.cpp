@@ -9,26 +9,13 @@
 #include <string>
 #include <vector>
 
+#include "bench/ScratchDir.h"
 #include "engine/core/Vector3.h"
 #include "engine/storage/MemoryStore.h"
 #include "engine/storage/SqliteStore.h"
 #include "game/frame/WorldRecord.h"
 
 namespace {
-
-class ScratchDir {
- public:
-  ScratchDir() {
-    std::string pattern = "/tmp/kesh-bench-XXXXXX";
-    if (!::mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
-    path_ = pattern;
-  }
-  ~ScratchDir() { std::filesystem::remove_all(path_); }
-  std::filesystem::path File() const { return path_ / "shop.db"; }
-
- private:
-  std::filesystem::path path_;
-};
 
 // range(0) boxes of chips with range(1) different counts (so range(0)/range(1)
 // are alike: the same object to a pose save), saving in turn. range(2) 0:
