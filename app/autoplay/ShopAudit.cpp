@@ -54,20 +54,22 @@ void ShopAudit::Violation(const std::string& what, DaySample& sample, DayReport&
 // Why a customer is on its way out without buying, read from its own flags.
 void ShopAudit::Follow(Visit& visit, DaySample& sample, DayReport& report) {
   NPC& npc = *visit.customer;
+  visit.atCashier = visit.atCashier || AtACashier(npc.GetTransform());
+  visit.paid = visit.paid || npc.FinishShopping;
   int32_t live = 0;
   for (const auto& item : npc.Items)
     if (item) {
       ++live;
       const bool known = std::any_of(visit.goods.begin(), visit.goods.end(),
                                      [&](const auto& g) { return g.first.Get() == item.Get(); });
-      if (!known) visit.goods.emplace_back(item, item->Priceitem);
+      if (!known && !visit.paid) visit.goods.emplace_back(item, item->Priceitem);
     }
-  sample.withCustomers += live;
-  visit.atCashier = visit.atCashier || AtACashier(npc.GetTransform());
-  visit.paid = visit.paid || npc.FinishShopping;
+  // A paid customer's goods are sold, whether the checkout keeps them (the
+  // counter) or the customer carries them out (a hired cashier).
+  if (!visit.paid) sample.withCustomers += live;
   // Goods that went while the customer is still here were paid for.
   for (auto it = visit.goods.begin(); it != visit.goods.end();) {
-    if (it->first) {
+    if (it->first && !visit.paid) {
       ++it;
       continue;
     }
@@ -131,12 +133,7 @@ void ShopAudit::Observe(DaySample& sample, DayReport& report, bool booksClosed) 
       ++it;
       continue;
     }
-    // A hired cashier's customer pays and carries its goods out.
-    if (!it->goods.empty() && it->paid) {
-      for (const auto& good : it->goods) report.sales += good.second;
-      report.goodsSold += static_cast<int32_t>(it->goods.size());
-      it->bought = true;
-    } else if (!it->goods.empty()) {
+    if (!it->goods.empty()) {
       Violation(std::to_string(it->goods.size()) + " goods left the shop unpaid with a customer", sample, report);
     }
     if (it->bought) {
