@@ -355,7 +355,11 @@ bool AutoplayBot::WalkTo(float x, float z, float tolerance) {
 
 bool AutoplayBot::WalkToOnce(float x, float z, float tolerance) {
   for (int attempt = 0; attempt < 4; ++attempt) {
-    // A walk past the counter's standing area locks the player there.
+    // Stepping into the counter's standing area locks the player there: near
+    // the goal that is the walk's end, anywhere else a detour to leave.
+    auto* flags = engine::FindObjectOfType<BooleanManager>();
+    const Vector3 at = Feet();
+    if (flags && flags->IsLocked && Vector3(x - at.x, 0, z - at.z).Magnitude() < 1.0f) return true;
     LeaveCounter();
     if (FollowPath(x, z, tolerance)) return true;
     const float turn = 90.0f * static_cast<float>(attempt + 1);
