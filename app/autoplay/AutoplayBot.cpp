@@ -90,11 +90,6 @@ float Wrap(float degrees) {
 
 int32_t CountLines(const std::string& text) { return static_cast<int32_t>(WorldRecord::SplitLines(text).size()); }
 
-int32_t Goods(const std::vector<engine::Ref<engine::GameObject>>& slots) {
-  int32_t n = 0;
-  for (const auto& slot : slots) n += slot && slot->GetTransform()->ChildCount() > 0 ? 1 : 0;
-  return n;
-}
 
 }  // namespace
 
@@ -538,13 +533,13 @@ bool AutoplayBot::StockLevels(KeshBox* box, const std::vector<engine::Ref<Trigge
   int32_t moved = 0;
   for (const auto& level : levels) {
     KeshBox* held = Character().BoxHolding.Get();
-    if (!level || !held || Goods(held->Slots) == 0) break;
+    if (!level || !held || Occupied(held->Slots) == 0) break;
     const Vector3 levelMiddle = level->GetTransform()->Position() + Vector3{0.3f, 0.15f, 0};
-    const int32_t before = Goods(level->SlotsMenu);
+    const int32_t before = Occupied(level->SlotsMenu);
     if (!AimAndPress([&] { return levelMiddle; }, links.FillShelfBtn.Get(), "the fill button")) break;
     Run(2.5f);
     if (!level) break;
-    const int32_t filled = std::max(0, Goods(level->SlotsMenu) - before);
+    const int32_t filled = std::max(0, Occupied(level->SlotsMenu) - before);
     moved += filled;
     report_.goodsShelved += filled;
     KeshUI& ui = *Controller().UIController;
@@ -562,7 +557,7 @@ bool AutoplayBot::StockLevels(KeshBox* box, const std::vector<engine::Ref<Trigge
   // An emptied box goes to the dumpster once the door is open; the rest goes down out of the way.
   auto* flags = engine::FindObjectOfType<BooleanManager>();
   KeshBox* held = Character().BoxHolding.Get();
-  if (held && Goods(held->Slots) == 0 && flags && !flags->IsClosed && TrashHeldBox()) return moved > 0;
+  if (held && Occupied(held->Slots) == 0 && flags && !flags->IsClosed && TrashHeldBox()) return moved > 0;
   putDown();
   return moved > 0;
 }
@@ -617,7 +612,7 @@ std::vector<AutoplayBot::Shortage> AutoplayBot::Shortages(size_t plan) {
   for (size_t k = 0; k < unit->Shelfs.size() && k < 4; ++k) {
     TriggerShelf* level = unit->Shelfs[k].Get();
     if (!level) continue;
-    const int32_t capacity = static_cast<int32_t>(level->SlotsMenu.size()), goods = Goods(level->SlotsMenu);
+    const int32_t capacity = static_cast<int32_t>(level->SlotsMenu.size()), goods = Occupied(level->SlotsMenu);
     if (goods * 2 > capacity) continue;
     const std::string& kind = level->TypeShelf;
     const std::string item = kind.empty() || kind == "null" ? std::string(Plans[plan].goods[k]) : kind;
@@ -638,7 +633,7 @@ void AutoplayBot::OrderShortfall() {
     for (const Shortage& s : Shortages(plan)) {
       int32_t boxed = 0;
       for (KeshBox* box : engine::FindObjectsOfType<KeshBox>(false))
-        if (box->ItemName == s.item && !box->BoxInUse) boxed += Goods(box->Slots);
+        if (box->ItemName == s.item && !box->BoxInUse) boxed += Occupied(box->Slots);
       const bool listed = std::any_of(lines.begin(), lines.end(), [&](const OrderLine& l) { return l.item == s.item; });
       if (boxed >= s.missing || listed || lines.size() >= 5) continue;
       const float price = MarketPrice(s.item) * BoxUnits;
@@ -671,7 +666,7 @@ bool AutoplayBot::ShelvesRunLow() {
   int32_t bare = 0;
   for (size_t plan = 0; plan < PlanCount; ++plan)
     if (KeshShelf* unit = UnitAt(plan))
-      for (const auto& level : unit->Shelfs) bare += level && Goods(level->SlotsMenu) <= 1 ? 1 : 0;
+      for (const auto& level : unit->Shelfs) bare += level && Occupied(level->SlotsMenu) <= 1 ? 1 : 0;
   return bare >= 2;
 }
 
@@ -680,7 +675,7 @@ KeshBox* AutoplayBot::FullestBoxOf(const std::string& item) {
   int32_t most = 0;
   for (KeshBox* box : engine::FindObjectsOfType<KeshBox>(false)) {
     if (box->ItemName != item || box->BoxInUse) continue;
-    const int32_t n = Goods(box->Slots);
+    const int32_t n = Occupied(box->Slots);
     if (n > most) {
       most = n;
       best = box;
@@ -696,7 +691,7 @@ void AutoplayBot::ClearEmptyBoxes() {
   for (int round = 0; round < 2; ++round) {
     KeshBox* empty = nullptr;
     for (KeshBox* box : engine::FindObjectsOfType<KeshBox>(false))
-      if (!box->BoxInUse && !box->Slots.empty() && Goods(box->Slots) == 0 && InShop(box->GetTransform()->Position()))
+      if (!box->BoxInUse && !box->Slots.empty() && Occupied(box->Slots) == 0 && InShop(box->GetTransform()->Position()))
         empty = box;
     if (!empty) return;
     engine::Ref<engine::GameObject> boxObject(empty->GetGameObject());
@@ -720,7 +715,7 @@ void AutoplayBot::PutDownHeldBox() {
   KeshBox* held = Character().BoxHolding.Get();
   if (!held) return;
   auto* flags = engine::FindObjectOfType<BooleanManager>();
-  if (Goods(held->Slots) == 0 && flags && !flags->IsClosed && TrashHeldBox()) return;
+  if (Occupied(held->Slots) == 0 && flags && !flags->IsClosed && TrashHeldBox()) return;
   // Boxes carve the floor customers walk on: a box by a shelf unit's front
   // would keep them from the goods. Spare boxes go by the east wall, on the
   // spot with the fewest boxes.
@@ -754,7 +749,7 @@ void AutoplayBot::PutDownHeldBox() {
 bool AutoplayBot::TrashHeldBox() {
   KeshLinker& links = *Controller().LinkerController;
   engine::Ref<KeshBox> held(Character().BoxHolding.Get());
-  if (!held || Goods(held->Slots) > 0) return false;
+  if (!held || Occupied(held->Slots) > 0) return false;
   if (!WalkTo(5.0f, -7.4f)) return false;
   // Over the near rim and down inside, where the box is taken away, once the
   // lids have swung open for the player standing by.

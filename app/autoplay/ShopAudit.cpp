@@ -22,13 +22,6 @@ namespace autoplay {
 
 namespace {
 
-template <class Slots>
-int32_t Occupied(const Slots& slots) {
-  int32_t n = 0;
-  for (const auto& slot : slots) n += slot && slot->GetTransform()->ChildCount() > 0 ? 1 : 0;
-  return n;
-}
-
 bool AtACashier(const engine::Transform* customer) {
   for (SideCashier* cashier : engine::FindObjectsOfType<SideCashier>(false))
     for (const auto& client : cashier->Clients)
@@ -44,6 +37,12 @@ std::string When(float time) {
 }
 
 }  // namespace
+
+int32_t Occupied(const std::vector<engine::Ref<engine::GameObject>>& slots) {
+  int32_t n = 0;
+  for (const auto& slot : slots) n += slot && slot->GetTransform()->ChildCount() > 0 ? 1 : 0;
+  return n;
+}
 
 void ShopAudit::Violation(const std::string& what, DaySample& sample, DayReport& report) {
   sample.violations.push_back(what);

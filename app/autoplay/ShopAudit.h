@@ -17,7 +17,14 @@ class ItemInfo;
 class NPC;
 class TriggerShelf;
 
+namespace engine {
+class GameObject;
+}
+
 namespace autoplay {
+
+// Slots of a shelf level or a box that hold a good.
+int32_t Occupied(const std::vector<engine::Ref<engine::GameObject>>& slots);
 
 class ShopAudit {
  public:

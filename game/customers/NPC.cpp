@@ -191,20 +191,27 @@ void NPC::MoveTarget() {
   if (!point) return;
   const Vector3 spot = point->GetTransform()->Position();
   const float distance = Vector3::Distance(GetTransform()->Position(), spot);
-  if (distance < FinalApproach && Agent) {
-    // A spot by the unit's front can lie just off the eroded mesh, where the
-    // agent stops short of it: the last stretch is stepped without the agent.
-    Agent->SetEnabled(false);
-    GetTransform()->SetPosition(Vector3::MoveTowards(GetTransform()->Position(), spot, Agent->speed * engine::Time::DeltaTime()));
-  } else if (Agent) {
-    Agent->SetEnabled(true);
-    Agent->SetDestination(spot);
-  }
+  // A spot by the unit's front can lie just off the eroded mesh.
+  Approach(spot, distance);
   if (distance < 0.2f) {
     RunAnimation(AnimationModeStart::Idle);
     StartTask(LoadingAction());
     IsHoldWaiting = true;
   }
+}
+
+// Walks to `spot` with the agent, and steps the last stretch without it,
+// where the agent may stop short. True while stepping.
+bool NPC::Approach(const Vector3& spot, float distance) {
+  if (!Agent) return false;
+  if (distance < FinalApproach) {
+    Agent->SetEnabled(false);
+    GetTransform()->SetPosition(Vector3::MoveTowards(GetTransform()->Position(), spot, Agent->speed * engine::Time::DeltaTime()));
+    return true;
+  }
+  Agent->SetEnabled(true);
+  Agent->SetDestination(spot);
+  return false;
 }
 
 void NPC::LeavingBranch() {
@@ -495,18 +502,12 @@ engine::Task NPC::GoToPose() {
     const Vector3 spot = QueueSpot(*anchor, static_cast<int32_t>(it - line.begin()));
     const float distance = Vector3::Distance(GetTransform()->Position(), spot);
     if (distance < 0.1f) arrivedAtSpot = true;
-    if (distance < FinalApproach && Agent) {
-      // The crowd keeps walking agents apart, so with another customer close
-      // by a spot half a metre from the next is never quite reached: the
-      // last stretch is stepped without the agent.
-      Agent->SetEnabled(false);
-      const float speed = Agent->speed;
-      GetTransform()->SetPosition(Vector3::MoveTowards(GetTransform()->Position(), spot, speed * engine::Time::DeltaTime()));
-      KeshBackend::StartAnimation(Anim.Get(), "Speed", speed, Morvane::Enum::AnimationMode::setfloat);
+    // The crowd keeps walking agents apart, so with another customer close
+    // by a spot half a metre from the next is never quite reached.
+    if (Approach(spot, distance)) {
+      KeshBackend::StartAnimation(Anim.Get(), "Speed", Agent->speed, Morvane::Enum::AnimationMode::setfloat);
     } else {
-      if (Agent) Agent->SetEnabled(true);
       RunAnimation(AnimationModeStart::Walk);
-      if (Agent) Agent->SetDestination(spot);
     }
     co_await engine::NextFrame{};
     if (arrivedAtSpot) {

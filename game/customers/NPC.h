@@ -115,6 +115,7 @@ class NPC : public engine::Component {
   void Remove();
   // Walks to the exit; removal once closer than `radius`.
   void ExitWalk(float radius, bool onlyWhenGoingAway);
+  bool Approach(const engine::Vector3& spot, float distance);
   void CarryOutPose();
   // Releases the reserved unit, sends the closed-shop message and turns away.
   void TurnAwayClosed();
