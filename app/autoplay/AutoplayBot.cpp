@@ -158,10 +158,7 @@ void AutoplayBot::Fail(const std::string& why) {
   // The first time each thing went wrong, with the simulated time.
   for (const std::string& known : report_.why)
     if (known.size() > why.size() && known.compare(known.size() - why.size(), why.size(), why) == 0) return;
-  char when[32];
-  const int second = static_cast<int>(time_);
-  std::snprintf(when, sizeof when, "%d:%02d ", second / 60, second % 60);
-  report_.why.push_back(when + why);
+  report_.why.push_back(Clock(time_) + " " + why);
 }
 
 // ---- the scene -----------------------------------------------------------------

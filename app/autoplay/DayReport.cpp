@@ -10,6 +10,13 @@ int32_t Total(const std::map<std::string, int32_t>& reasons) {
   return n;
 }
 
+std::string Clock(float seconds) {
+  char text[16];
+  const int second = static_cast<int>(seconds);
+  std::snprintf(text, sizeof text, "%d:%02d", second / 60, second % 60);
+  return text;
+}
+
 std::string DayReport::Text() const {
   char line[256];
   std::string out = "---- day report ----\n";
@@ -30,8 +37,7 @@ std::string DayReport::Text() const {
   add("sales              %.2f$\n", sales);
   add("balance            %.2f$ (started with %.2f$)\n", balance, startBalance);
   if (levelTwoAt >= 0)
-    add("store level        %d (level 2 at %d:%02d)\n", level, static_cast<int>(levelTwoAt) / 60,
-        static_cast<int>(levelTwoAt) % 60);
+    add("store level        %d (level 2 at %s)\n", level, Clock(levelTwoAt).c_str());
   else
     add("store level        %d\n", level);
   add("customers served   %d (%d at the counter, %d by hired cashiers)\n", served + servedByCashiers, served,

@@ -57,5 +57,7 @@ struct DayReport {
 };
 
 int32_t Total(const std::map<std::string, int32_t>& reasons);
+// Simulated seconds as "m:ss", the way the report dates its lines.
+std::string Clock(float seconds);
 
 }  // namespace autoplay

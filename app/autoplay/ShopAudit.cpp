@@ -29,13 +29,6 @@ bool AtACashier(const engine::Transform* customer) {
   return false;
 }
 
-std::string When(float time) {
-  char text[16];
-  const int second = static_cast<int>(time);
-  std::snprintf(text, sizeof text, "%d:%02d ", second / 60, second % 60);
-  return text;
-}
-
 }  // namespace
 
 int32_t Occupied(const std::vector<engine::Ref<engine::GameObject>>& slots) {
@@ -47,7 +40,7 @@ int32_t Occupied(const std::vector<engine::Ref<engine::GameObject>>& slots) {
 void ShopAudit::Violation(const std::string& what, DaySample& sample, DayReport& report) {
   sample.violations.push_back(what);
   ++report.violationCount;
-  if (report.violations.size() < 20) report.violations.push_back(When(sample.time) + what);
+  if (report.violations.size() < 20) report.violations.push_back(Clock(sample.time) + " " + what);
 }
 
 // Why a customer is on its way out without buying, read from its own flags.
