@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "app/DataDir.h"
 #include "app/autoplay/AutoplayBot.h"
 #include "app/autoplay/DayChart.h"
@@ -44,15 +46,30 @@ size_t RecordCount() {
   return lines;
 }
 
-// The bot plays the day; a line of progress each simulated ten seconds.
+// The process's resident memory, 0 where the system does not tell.
+long ResidentKilobytes() {
+  long pages = 0, resident = 0;
+  std::FILE* statm = std::fopen("/proc/self/statm", "r");
+  if (!statm) return 0;
+  const bool read = std::fscanf(statm, "%ld %ld", &pages, &resident) == 2;
+  std::fclose(statm);
+  return read ? resident * (sysconf(_SC_PAGESIZE) / 1024) : 0;
+}
+
+// The bot plays the day: a line of progress each simulated ten seconds, the
+// resident memory each simulated minute, and every broken invariant as it
+// is found.
 int RunAutoplay(engine::Engine& engine, const Options& options) {
   std::printf("autoplay: the player bot plays %.0f simulated seconds\n", options.seconds);
   std::fflush(stdout);
   autoplay::AutoplayBot bot(engine, options.seconds, [](const autoplay::DaySample& s) {
     const int second = static_cast<int>(s.time + 0.5f);
-    if (second % 10 != 0) return;
-    std::printf("[%3d:%02d] balance %8.2f$  level %d  served %d  %s\n", second / 60, second % 60, s.balance, s.level,
-                s.served, s.storeOpen ? "open" : "closed");
+    for (const std::string& what : s.violations) std::printf("[%3d:%02d] break: %s\n", second / 60, second % 60, what.c_str());
+    if (second % 60 == 0)
+      if (const long kb = ResidentKilobytes(); kb > 0) std::printf("[%3d:%02d] memory %ld kB\n", second / 60, second % 60, kb);
+    if (second % 10 == 0)
+      std::printf("[%3d:%02d] balance %8.2f$  level %d  served %d  %s\n", second / 60, second % 60, s.balance,
+                  s.level, s.served, s.storeOpen ? "open" : "closed");
     std::fflush(stdout);
   });
   const autoplay::DayReport report = bot.Play();

@@ -18,7 +18,7 @@
 namespace {
 
 // range(0) boxes of chips with range(1) different counts (so range(0)/range(1)
-// are alike: the same object to a pose save), saving in turn. range(2) 0:
+// are alike: the same identity), each saving its own line in turn. range(2) 0:
 // the save only; 1: stored as the whole value into an in-memory store, 2:
 // into the SQLite store, as the game does after every save.
 // range(1) 12: a shop of part-used boxes; 1: full boxes of one kind.
@@ -42,7 +42,8 @@ void BM_PoseSave(benchmark::State& state) {
     // A settling box: a little lower every save.
     drift += 0.001f;
     const engine::Vector3 at(static_cast<float>(box % 40) * 0.8f, 0.2f - drift, 1.0f);
-    table.SavePose("Interactive Box", "icon_chips", "薯片", 1 + box % kinds, at, {0, drift, 0});
+    table.SavePose("Interactive Box", "icon_chips", "薯片", 1 + box % kinds, at, {0, drift, 0}, nullptr,
+                   static_cast<WorldRecord::Table::Holder>(box + 1));
     if (store) store->SetString("GamePlayContainers", table.Value());
     table.MarkSaved();
     box = (box + 1) % records;

@@ -36,15 +36,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (const auto record = WorldRecord::ParseLine(line)) {
     WorldRecord::SavePose(value, record->name, record->icon, record->title, record->count, position, record->rotation);
     WorldRecord::LowerCount(value, line, count);
-    if (const auto removed = WorldRecord::Remove(value, line))
-      for (const WorldRecord::Record& r : WorldRecord::ReadAll(*removed))
-        if (WorldRecord::SameIdentity(r, *record)) std::abort();
+    // Removing drops one record of the identity, and only one.
+    auto alike = [&](std::string_view v) {
+      size_t n = 0;
+      for (const WorldRecord::Record& r : WorldRecord::ReadAll(v)) n += WorldRecord::SameIdentity(r, *record) ? 1 : 0;
+      return n;
+    };
+    if (const auto removed = WorldRecord::Remove(value, line)) {
+      const size_t before = alike(value);
+      if (alike(*removed) != (before > 0 ? before - 1 : 0)) std::abort();
+    }
   }
   WorldRecord::Table table;
   table.Load(value);
-  table.Add(line);
-  table.SavePose(rest, rest, line, count, position, position);
-  table.LowerCount(line, count);
+  table.Add(line, 1);
+  table.Add(line, 2);
+  table.SavePose(rest, rest, line, count, position, position, nullptr, 2);
+  table.LowerCount(line, count, nullptr, 1);
+  table.Remove(line, 2);
   table.Remove(line);
   WorldRecord::ReadAll(table.Value());
   return 0;

@@ -28,7 +28,6 @@
 #include "game/frame/KeshLinker.h"
 #include "game/frame/KeshRef.h"
 #include "game/frame/KeshUI.h"
-#include "game/frame/WorldRecord.h"
 #include "game/player/KeshCharacter.h"
 #include "game/player/KeshReference.h"
 #include "game/stock/ComputerButtons.h"
@@ -88,9 +87,6 @@ float Wrap(float degrees) {
   return degrees;
 }
 
-int32_t CountLines(const std::string& text) { return static_cast<int32_t>(WorldRecord::SplitLines(text).size()); }
-
-
 }  // namespace
 
 // Adds the simulated time of a stretch of the day to the report's tally.
@@ -131,12 +127,6 @@ void AutoplayBot::Sample() {
   if (s.level >= 2 && report_.levelTwoAt < 0 && report_.startLevel < 2) report_.levelTwoAt = time_;
   audit_.Observe(s, report_, !booksOpen_);
   s.served = report_.served + report_.servedByCashiers;
-  // Boxes and furniture standing in the shop against the saved records.
-  const auto boxes = engine::FindObjectsOfType<KeshBox>(false);
-  const auto pieces = engine::FindObjectsOfType<KeshReference>(false);
-  s.placedObjects = static_cast<int32_t>(boxes.size() + pieces.size());
-  const int32_t records = CountLines(engine::Prefs::Get().GetString(KeshRef::ContainerGamePlay));
-  s.unrecordedObjects = std::max(0, s.placedObjects - records);
   report_.samples.push_back(s);
   if (onSecond_) onSecond_(s);
   stopped_ = stopped_ || (stopWhen_ && stopWhen_(s));

@@ -20,8 +20,8 @@ struct DaySample {
   int32_t onShelves = 0;
   int32_t inBoxes = 0;
   int32_t withCustomers = 0;  // taken from the shelves, not yet paid for
-  int32_t placedObjects = 0;
-  int32_t unrecordedObjects = 0;  // placed boxes and furniture without a saved record
+  int32_t placedObjects = 0;      // registered boxes and furniture pieces
+  int32_t unrecordedObjects = 0;  // of them without a saved record (below 0: records without an object)
   // The shop's books that did not balance in this second.
   std::vector<std::string> violations;
 };

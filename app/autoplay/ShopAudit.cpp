@@ -14,6 +14,8 @@
 #include "game/frame/BooleanManager.h"
 #include "game/frame/KeshController.h"
 #include "game/frame/KeshRef.h"
+#include "game/frame/WorldRecord.h"
+#include "game/player/KeshReference.h"
 #include "game/stock/KeshBox.h"
 #include "game/stock/KeshShelf.h"
 #include "game/stock/TriggerShelf.h"
@@ -199,6 +201,23 @@ void ShopAudit::Observe(DaySample& sample, DayReport& report, bool booksClosed) 
                 sample, report);
   }
   std::erase_if(offCount_, [](const auto& e) { return !e.first; });
+
+  // Every registered box and furniture piece has its own saved line, and
+  // every line its object: a line too few is an object gone at the next
+  // start, a line too many one that comes back from nowhere.
+  int32_t placed = 0;
+  for (KeshBox* box : engine::FindObjectsOfType<KeshBox>(false)) placed += box->IsAdded ? 1 : 0;
+  for (KeshReference* piece : engine::FindObjectsOfType<KeshReference>(false)) placed += piece->IsAdded ? 1 : 0;
+  const auto records =
+      static_cast<int32_t>(WorldRecord::SplitLines(engine::Prefs::Get().GetString(KeshRef::ContainerGamePlay)).size());
+  sample.placedObjects = placed;
+  sample.unrecordedObjects = placed - records;
+  recordsOff_ = placed == records ? 0 : recordsOff_ + 1;
+  if (recordsOff_ == RecordsSettleSeconds)
+    Violation(std::to_string(placed) + " placed boxes and furniture pieces but " + std::to_string(records) +
+                  " saved records",
+              sample, report);
+
   for (KeshShelf* unit : engine::FindObjectsOfType<KeshShelf>(false)) {
     int32_t sum = 0;
     for (const auto& level : unit->Shelfs) sum += level ? level->TotalItems : 0;

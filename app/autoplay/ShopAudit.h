@@ -35,6 +35,9 @@ class ShopAudit {
   static constexpr float QueueStuckAfter = 300.0f;
   // A level may disagree with its slots while goods glide onto it or are taken off.
   static constexpr int32_t CountSettleSeconds = 15;
+  // A box that was just thrown away, or a piece just unpacked, may be
+  // between its object and its record for a moment.
+  static constexpr int32_t RecordsSettleSeconds = 3;
 
   // Once a simulated second, after the frame. Sets the sample's counts and
   // violations and keeps the report's sales, customers and breaks.
@@ -67,6 +70,7 @@ class ShopAudit {
   int32_t goodsAtStart_ = 0;
   std::vector<Visit> visits_;
   std::vector<std::pair<engine::Ref<TriggerShelf>, int32_t>> offCount_;  // seconds each level disagreed
+  int32_t recordsOff_ = 0;  // seconds the records disagreed with the placed objects
 };
 
 }  // namespace autoplay

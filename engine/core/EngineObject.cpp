@@ -1,16 +1,22 @@
 #include "engine/core/EngineObject.h"
 
+#include <atomic>
+
 #include "engine/core/CloneContext.h"
 
 namespace engine {
 
 namespace {
 thread_local CloneContext* current = nullptr;
+std::atomic<uint64_t> lastSerial{0};
+}  // namespace
+
+EngineObject::EngineObject() : handle_(std::make_shared<HandleBlock>()), serial_(++lastSerial) {
+  handle_->target = this;
 }
 
-EngineObject::EngineObject() : handle_(std::make_shared<HandleBlock>()) { handle_->target = this; }
-
-EngineObject::EngineObject(const EngineObject& other) : handle_(CloneContext::BlockForCopyOf(other.handle_)) {
+EngineObject::EngineObject(const EngineObject& other)
+    : handle_(CloneContext::BlockForCopyOf(other.handle_)), serial_(++lastSerial) {
   handle_->target = this;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 
 namespace engine {
@@ -24,6 +25,9 @@ class EngineObject {
   const std::shared_ptr<HandleBlock>& Handle() const { return handle_; }
   // False once Destroy was called, even before the deferred destroy ran.
   bool IsDestroyPending() const { return destroyPending_; }
+  // A number no other object of this run has had, copies included: unlike
+  // an address, it is never handed to a later object.
+  uint64_t Serial() const { return serial_; }
 
  protected:
   EngineObject();
@@ -33,6 +37,7 @@ class EngineObject {
   friend class Engine;
   friend class GameObject;
   std::shared_ptr<HandleBlock> handle_;
+  uint64_t serial_;
   bool destroyPending_ = false;
 };
 

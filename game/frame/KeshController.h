@@ -79,12 +79,14 @@ class KeshController : public engine::Component {
   void closeImg();
 
   // ---- world records ----------------------------------------------------------
-  void AddDataObject(std::string_view id);
+  // `owner` is the placed object the record is for: each object keeps its
+  // own line, also beside like ones (the same goods and count).
+  void AddDataObject(std::string_view id, const engine::GameObject* owner = nullptr);
   void SaveDataObject(engine::GameObject* modelObject, std::string_view nameIcon, std::string_view itemTitle,
                       int32_t totalItems, std::string_view idInstance, const engine::Vector3& newPos,
                       const engine::Vector3& newRot, bool stMode);
   void UpdateDataObject(std::string_view id, int32_t removed, KeshBox* box);
-  void RemoveObject(std::string_view id);
+  void RemoveObject(std::string_view id, const engine::GameObject* owner = nullptr);
   void LoadAllData();
 
   // ---- store level, balance, notifications -----------------------------------

@@ -23,6 +23,8 @@ const engine::Vector3 OutsideScale(1.4f, 1.38f, 1.35f);
 
 void LogError(std::string_view message) { engine::Log::Error(message); }
 
+WorldRecord::Table::Holder HolderOf(const engine::GameObject* owner) { return owner ? owner->Serial() : 0; }
+
 std::string StoredRecords() { return KeshBackend::GetValueFromString(KeshRef::ContainerGamePlay); }
 
 void StoreRecords(const std::string& value) {
@@ -64,10 +66,10 @@ void KeshController::SaveRecordTable() {
   records_.MarkSaved();
 }
 
-void KeshController::AddDataObject(std::string_view id) {
+void KeshController::AddDataObject(std::string_view id, const engine::GameObject* owner) {
   WorldRecord::Table& table = RecordTable();
   const size_t before = table.LineCount();
-  if (!table.Add(id)) return;
+  if (!table.Add(id, HolderOf(owner))) return;
   // A record that is there already changes nothing: every box registers at
   // start-up, and storing the poses saved so far each time would write all
   // records once per box.
@@ -79,7 +81,8 @@ void KeshController::SaveDataObject(engine::GameObject* modelObject, std::string
                                     std::string_view itemTitle, int32_t totalItems, std::string_view idInstance,
                                     const engine::Vector3& newPos, const engine::Vector3& newRot, bool stMode) {
   if (!modelObject) return;
-  RecordTable().SavePose(modelObject->name, nameIcon, itemTitle, totalItems, newPos, newRot, &LogError);
+  RecordTable().SavePose(modelObject->name, nameIcon, itemTitle, totalItems, newPos, newRot, &LogError,
+                         HolderOf(modelObject));
   if (!records_.Unsaved()) return;
   posesPending_ = true;
   // One waiting task a frame; a save after it ran (or after it ended with
@@ -105,14 +108,14 @@ void KeshController::OnDisable() { StorePendingPoses(); }
 void KeshController::OnDestroy() { StorePendingPoses(); }
 
 void KeshController::UpdateDataObject(std::string_view id, int32_t removed, KeshBox* box) {
-  const auto count = RecordTable().LowerCount(id, removed, &LogError);
+  const auto count = RecordTable().LowerCount(id, removed, &LogError, HolderOf(box ? box->GetGameObject() : nullptr));
   if (!count) return;
   if (box) box->CountItems = *count;
   SaveRecordTable();
 }
 
-void KeshController::RemoveObject(std::string_view id) {
-  if (RecordTable().Remove(id)) SaveRecordTable();
+void KeshController::RemoveObject(std::string_view id, const engine::GameObject* owner) {
+  if (RecordTable().Remove(id, HolderOf(owner))) SaveRecordTable();
 }
 
 void KeshController::LoadAllData() {

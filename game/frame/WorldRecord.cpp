@@ -286,7 +286,6 @@ void Table::Load(std::string_view value) {
     return;
   }
   lines_.clear();
-  poses_.clear();
   nonRecords_ = 0;
   for (const auto piece : SplitLineViews(value)) {
     lines_.push_back(Parse(std::string(piece)));
@@ -297,17 +296,6 @@ void Table::Load(std::string_view value) {
   unsaved_ = Value() != value;
 }
 
-int32_t Table::Root(int32_t pose) const {
-  int32_t root = pose;
-  while (poses_[static_cast<size_t>(root)].parent >= 0) root = poses_[static_cast<size_t>(root)].parent;
-  while (pose != root) {
-    const int32_t next = poses_[static_cast<size_t>(pose)].parent;
-    poses_[static_cast<size_t>(pose)].parent = root;
-    pose = next;
-  }
-  return root;
-}
-
 const std::string& Table::Value() const {
   if (joinedStale_) {
     const size_t expected = joined_.size();
@@ -315,13 +303,7 @@ const std::string& Table::Value() const {
     joined_.reserve(expected + expected / 8);
     for (size_t i = 0; i < lines_.size(); ++i) {
       if (i > 0) joined_ += '\n';
-      const Line& line = lines_[i];
-      if (line.pose < 0) {
-        joined_ += line.text;
-      } else {
-        joined_ += line.head;
-        joined_ += poses_[static_cast<size_t>(Root(line.pose))].text;
-      }
+      joined_ += lines_[i].text;
     }
     joinedStale_ = false;
   }
@@ -332,56 +314,74 @@ void Table::Reindex() const {
   if (!indexStale_) return;
   byIdentity_.clear();
   byOwner_.clear();
-  ++mark_;
+  byHolder_.clear();
   for (size_t i = 0; i < lines_.size(); ++i) {
     const Line& line = lines_[i];
     if (!line.isRecord) continue;
     byIdentity_[line.identity].push_back(i);
-    Group& group = byOwner_[line.owner];
-    group.lines.push_back(i);
-    if (line.pose < 0) {
-      group.own.push_back(i);
-    } else if (Pose& pose = poses_[static_cast<size_t>(Root(line.pose))]; pose.mark != mark_) {
-      pose.mark = mark_;
-      group.poses.push_back(Root(line.pose));
-    }
+    byOwner_[line.owner].push_back(i);
+    if (line.holder != 0) byHolder_[line.holder] = i;
   }
   indexStale_ = false;
 }
 
-void Table::Unshare(Group& group) {
-  for (const size_t i : group.lines) {
-    Line& line = lines_[i];
-    if (line.pose < 0) continue;
-    const Pose& pose = poses_[static_cast<size_t>(Root(line.pose))];
-    line.text = line.head + pose.text;
-    line.position = pose.position;
-    line.rotation = pose.rotation;
-    line.unreadable = false;
-    line.pose = -1;
+std::optional<size_t> Table::Find(const Index& index, const std::string& key, Holder holder, std::string_view exact) {
+  Reindex();
+  if (holder != 0) {
+    const auto held = byHolder_.find(holder);
+    if (held != byHolder_.end()) {
+      const Line& line = lines_[held->second];
+      if ((&index == &byIdentity_ ? line.identity : line.owner) == key) return held->second;
+    }
   }
-  group.own = group.lines;
-  group.poses.clear();
+  const auto found = index.find(key);
+  if (found == index.end()) return std::nullopt;
+  std::optional<size_t> first;
+  for (const size_t i : found->second) {
+    if (lines_[i].holder != 0) continue;
+    if (!first) first = i;
+    if (exact.empty() || lines_[i].text == exact) {
+      first = i;
+      break;
+    }
+  }
+  if (first) Hold(*first, holder);
+  return first;
 }
 
-bool Table::Add(std::string_view line) {
+void Table::Hold(size_t line, Holder holder) {
+  if (holder == 0) return;
+  // One line a holder: one it held before (under another identity) is free again.
+  if (const auto held = byHolder_.find(holder); held != byHolder_.end()) lines_[held->second].holder = 0;
+  lines_[line].holder = holder;
+  byHolder_[holder] = line;
+}
+
+void Table::Erase(size_t line) {
+  lines_.erase(lines_.begin() + static_cast<std::ptrdiff_t>(line));
+  Changed();
+  indexStale_ = true;
+}
+
+bool Table::Add(std::string_view line, Holder holder) {
   const auto given = GivenRecord(line);
   if (!given) return false;
   Reindex();
-  const auto found = byIdentity_.find(IdentityKey(*given));
-  if (found != byIdentity_.end() && !found->second.empty()) return true;
+  if (holder != 0 && byHolder_.count(holder)) return true;
+  const std::string identity = IdentityKey(*given);
+  if (Find(byIdentity_, identity, holder, line)) return true;
   lines_.push_back(Parse(std::string(line)));
   const size_t i = lines_.size() - 1;
-  byIdentity_[lines_.back().identity].push_back(i);
-  Group& group = byOwner_[lines_.back().owner];
-  group.lines.push_back(i);
-  group.own.push_back(i);
+  byIdentity_[identity].push_back(i);
+  byOwner_[lines_.back().owner].push_back(i);
+  Hold(i, holder);
   Changed();
   return true;
 }
 
 void Table::SavePose(std::string_view name, std::string_view icon, std::string_view title, int32_t count,
-                     const engine::Vector3& position, const engine::Vector3& rotation, ErrorSink errors) {
+                     const engine::Vector3& position, const engine::Vector3& rotation, ErrorSink errors,
+                     Holder holder) {
   // Lines that are not records are dropped here, unlike the other writers.
   if (nonRecords_ > 0) {
     std::erase_if(lines_, [](const Line& line) { return !line.isRecord; });
@@ -389,127 +389,29 @@ void Table::SavePose(std::string_view name, std::string_view icon, std::string_v
     Changed();
     indexStale_ = true;
   }
-  Reindex();
-  const auto found = byOwner_.find(OwnerKey(name, title, icon, count));
-  if (found == byOwner_.end()) return;
-  Group& group = found->second;
+  const auto found = Find(byOwner_, OwnerKey(name, title, icon, count), holder);
+  if (!found) return;
+  Line& line = lines_[*found];
 
-  // Each matching line keeps a stored vector within tolerance of the new
-  // one and takes the new one otherwise; a line with both within tolerance
-  // stays as it is. The outcome depends only on the line's pose as it reads,
-  // so lines sharing a pose share the outcome.
-  struct Outcome {
-    bool changed;
-    engine::Vector3 position, rotation;
-  };
-  auto outcome = [&](const engine::Vector3& oldPosition, const engine::Vector3& oldRotation) {
-    const bool samePosition = SamePlace(oldPosition, position);
-    const bool sameRotation = SamePlace(oldRotation, rotation);
-    return Outcome{!(samePosition && sameRotation), samePosition ? oldPosition : position,
-                   sameRotation ? oldRotation : rotation};
-  };
-  // The new pose text and how it reads back. One that does not read (not a
-  // finite number) logs every time a line holding it is read: such lines
-  // keep texts of their own.
-  struct Written {
-    std::string text;
-    engine::Vector3 position, rotation;
-    bool readable;
-  };
-  auto write = [](const Outcome& o) {
-    Written w{FormatPose(o.position, o.rotation), {}, {}, false};
-    std::string bare;
-    const auto p = ReadVector(FormatVector(o.position), bare);
-    const auto r = ReadVector(FormatVector(o.rotation), bare);
-    w.readable = p && r;
-    if (w.readable) {
-      w.position = *p;
-      w.rotation = *r;
-    }
-    return w;
-  };
-
-  std::vector<std::pair<int32_t, Outcome>> sharedOutcomes;
-  for (const int32_t id : group.poses) {
-    const Pose& pose = poses_[static_cast<size_t>(id)];
-    sharedOutcomes.emplace_back(id, outcome(pose.position, pose.rotation));
+  // Each stored vector within tolerance of the new one is kept, the other
+  // takes the new one; a line with both within tolerance stays as it is.
+  engine::Vector3 oldPosition = line.position, oldRotation = line.rotation;
+  if (line.unreadable) {
+    const Record record = ReadPose(*ParseHead(line.text), errors);
+    oldPosition = record.position;
+    oldRotation = record.rotation;
   }
-  std::vector<Written> sharedWrites;
-  for (const auto& [id, o] : sharedOutcomes) {
-    sharedWrites.push_back(o.changed ? write(o) : Written{});
-    if (o.changed && !sharedWrites.back().readable) {
-      Unshare(group);
-      sharedOutcomes.clear();
-      break;
-    }
-  }
-
-  // The poses written by this save: equal texts share one.
-  std::vector<int32_t> written;
-  auto share = [&](Written w, int32_t reuse) {
-    for (const int32_t id : written)
-      if (poses_[static_cast<size_t>(id)].text == w.text) {
-        if (reuse >= 0) poses_[static_cast<size_t>(reuse)].parent = id;
-        return id;
-      }
-    int32_t id = reuse;
-    if (id < 0) {
-      id = static_cast<int32_t>(poses_.size());
-      poses_.emplace_back();
-    }
-    Pose& pose = poses_[static_cast<size_t>(id)];
-    pose.text = std::move(w.text);
-    pose.position = w.position;
-    pose.rotation = w.rotation;
-    written.push_back(id);
-    return id;
-  };
-
-  bool changed = false;
-  std::vector<int32_t> kept;
-  for (size_t k = 0; k < sharedOutcomes.size(); ++k) {
-    const int32_t id = sharedOutcomes[k].first;
-    if (!sharedOutcomes[k].second.changed) {
-      kept.push_back(id);
-      continue;
-    }
-    share(std::move(sharedWrites[k]), id);
-    changed = true;
-  }
-
-  // Lines of their own, in order: a pose that does not read logs as the line is read.
-  std::vector<size_t> own;
-  for (const size_t i : group.own) {
-    Line& line = lines_[i];
-    engine::Vector3 oldPosition = line.position, oldRotation = line.rotation;
-    if (line.unreadable) {
-      const Record record = ReadPose(*ParseHead(line.text), errors);
-      oldPosition = record.position;
-      oldRotation = record.rotation;
-    }
-    const Outcome o = outcome(oldPosition, oldRotation);
-    if (!o.changed) {
-      own.push_back(i);
-      continue;
-    }
-    changed = true;
-    Written w = write(o);
-    if (w.readable) {
-      line.pose = share(std::move(w), -1);
-      line.text = std::string();
-    } else {
-      line = Parse(line.head + w.text);
-      own.push_back(i);
-    }
-  }
+  const bool samePosition = SamePlace(oldPosition, position);
+  const bool sameRotation = SamePlace(oldRotation, rotation);
+  if (samePosition && sameRotation) return;
+  const Holder kept = line.holder;
   // Same identity and owner: the index stays as it is.
-  group.own = std::move(own);
-  group.poses = std::move(kept);
-  group.poses.insert(group.poses.end(), written.begin(), written.end());
-  if (changed) Changed();
+  line = Parse(line.head + FormatPose(samePosition ? oldPosition : position, sameRotation ? oldRotation : rotation));
+  line.holder = kept;
+  Changed();
 }
 
-std::optional<int32_t> Table::LowerCount(std::string_view line, int32_t removed, ErrorSink errors) {
+std::optional<int32_t> Table::LowerCount(std::string_view line, int32_t removed, ErrorSink errors, Holder holder) {
   if (lines_.empty()) return std::nullopt;
   const auto given = GivenRecord(line);
   if (!given) return std::nullopt;
@@ -517,27 +419,22 @@ std::optional<int32_t> Table::LowerCount(std::string_view line, int32_t removed,
   // Wrapping, like the game's 32-bit arithmetic, rather than overflowing.
   const int32_t newCount =
       static_cast<int32_t>(static_cast<uint32_t>(given->count) - static_cast<uint32_t>(removed));
-  Reindex();
-  const auto found = byIdentity_.find(IdentityKey(*given));
-  if (found == byIdentity_.end() || found->second.empty()) return std::nullopt;
-  lines_[found->second.front()] =
+  const auto found = Find(byIdentity_, IdentityKey(*given), holder, line);
+  if (!found) return std::nullopt;
+  const Holder kept = lines_[*found].holder;
+  lines_[*found] =
       Parse(FormatLine(given->name, given->title, given->icon, given->used, newCount, pose.position, pose.rotation));
+  lines_[*found].holder = kept;
   Changed();
   indexStale_ = true;
   return newCount;
 }
 
-bool Table::Remove(std::string_view line) {
+bool Table::Remove(std::string_view line, Holder holder) {
   if (lines_.empty()) return false;
   const auto given = GivenRecord(line);
   if (!given) return false;
-  const std::string identity = IdentityKey(*given);
-  const size_t before = lines_.size();
-  std::erase_if(lines_, [&](const Line& existing) { return existing.isRecord && existing.identity == identity; });
-  if (lines_.size() != before) {
-    Changed();
-    indexStale_ = true;
-  }
+  if (const auto found = Find(byIdentity_, IdentityKey(*given), holder, line)) Erase(*found);
   return true;
 }
 

@@ -59,13 +59,17 @@ bool SameIdentity(const Record& a, const Record& b);
 // Within the game's vector tolerance (squared distance below 1e-10).
 bool SamePlace(const engine::Vector3& a, const engine::Vector3& b);
 
+// Every placed object keeps a line of its own, even when another object has
+// the same identity (two like boxes of the same goods and count): the
+// operations below act on one line, never on every like one.
+
 // Adds `line` unless a record of the same identity is there. Returns the value
 // to store, or nothing when the line is not a storable record (empty, short,
 // no name, numbers that do not read, or holding a line break).
 std::optional<std::string> Add(std::string_view value, std::string_view line);
 
-// Rewrites the pose of every record of this object (name, icon, title and
-// count compared; the used flag is not). Lines that are not records are
+// Rewrites the pose of the first record of this object (name, icon, title
+// and count compared; the used flag is not). Lines that are not records are
 // dropped.
 std::string SavePose(std::string_view value, std::string_view name, std::string_view icon, std::string_view title,
                      int32_t count, const engine::Vector3& position, const engine::Vector3& rotation,
@@ -75,27 +79,33 @@ struct CountUpdate {
   std::string value;
   int32_t count;
 };
-// Lowers the count of the first record with the identity of `line` by
-// `removed`, rewriting it with the pose of `line`. Nothing when the value is
-// empty, `line` is no record or no record matches.
+// Lowers the count of the record `line` names by `removed`, rewriting it with
+// the pose of `line`. Nothing when the value is empty, `line` is no record or
+// no record matches.
 std::optional<CountUpdate> LowerCount(std::string_view value, std::string_view line, int32_t removed,
                                       ErrorSink errors = nullptr);
 
-// Drops every record with the identity of `line`. Nothing when the value is
-// empty or `line` is no record.
+// Drops the record `line` names: the one equal to it, else the first of its
+// identity. Nothing when the value is empty or `line` is no record.
 std::optional<std::string> Remove(std::string_view value, std::string_view line);
 
 // Every record of the value, in order.
 std::vector<Record> ReadAll(std::string_view value, ErrorSink errors = nullptr);
 
 // The same operations on a value kept parsed between calls, with the lines
-// indexed by identity, so a shop with thousands of records does not read
-// them all again for every box that reports itself. The functions above are
-// this table used once.
+// indexed, so a shop with thousands of records does not read them all again
+// for every box that reports itself. The functions above are this table used
+// once, by nobody in particular.
+//
+// A line belongs to the object (`Holder`) that added it or first worked on
+// it; that object's later operations find its line however many like lines
+// there are. A holder without a line works on the first like line nobody
+// holds (a restored object finding the line it was made from) and keeps it.
 class Table {
  public:
+  using Holder = uint64_t;  // 0: nobody, who keeps no line
   // Takes the stored value; reads it again only when it differs from the
-  // text the table last read or produced.
+  // text the table last read or produced (which forgets who holds what).
   void Load(std::string_view value);
   // The lines joined by "\n".
   const std::string& Value() const;
@@ -107,49 +117,42 @@ class Table {
   bool Unsaved() const { return unsaved_; }
   void MarkSaved() { unsaved_ = false; }
 
-  // False when `line` is not a storable record; the value is then unchanged.
-  bool Add(std::string_view line);
+  // A holder's second add changes nothing. False when `line` is not a
+  // storable record; the value is then unchanged.
+  bool Add(std::string_view line, Holder holder = 0);
   void SavePose(std::string_view name, std::string_view icon, std::string_view title, int32_t count,
-                const engine::Vector3& position, const engine::Vector3& rotation, ErrorSink errors = nullptr);
+                const engine::Vector3& position, const engine::Vector3& rotation, ErrorSink errors = nullptr,
+                Holder holder = 0);
   // The new count, or nothing when `line` is no record or none matches.
-  std::optional<int32_t> LowerCount(std::string_view line, int32_t removed, ErrorSink errors = nullptr);
+  std::optional<int32_t> LowerCount(std::string_view line, int32_t removed, ErrorSink errors = nullptr,
+                                    Holder holder = 0);
   // False when `line` is no record.
-  bool Remove(std::string_view line);
+  bool Remove(std::string_view line, Holder holder = 0);
 
  private:
-  // A pose text shared by the lines a pose save set together: later saves of
-  // the same object rewrite it once for all of them, so a save costs the
-  // same however many like records there are.
-  struct Pose {
-    std::string text;  // "(x, y, z)/(x, y, z)"
-    engine::Vector3 position, rotation;  // as the text reads
-    int32_t parent = -1;                 // merged into that pose
-    uint32_t mark = 0;
-  };
   struct Line {
-    std::string text;  // the line, unless it shares a pose
+    std::string text;
     bool isRecord = false;
-    std::string identity;  // name, title, icon, used flag, count
+    std::string identity;  // name, title, icon, count, used flag
     std::string owner;     // name, title, icon, count: what a pose save matches
     // Records only: the fields before the pose as a pose save writes them,
-    // and the line's own pose as it reads.
+    // and the pose as it reads.
     std::string head;
     engine::Vector3 position, rotation;
     bool unreadable = false;  // its pose text logs errors whenever read
-    int32_t pose = -1;        // the shared pose, or none: `text` holds it all
-  };
-  struct Group {
-    std::vector<size_t> lines;  // in order
-    std::vector<size_t> own;    // lines with a text of their own, in order
-    std::vector<int32_t> poses;  // shared poses (merged ones left out)
+    Holder holder = 0;
   };
   using Index = std::unordered_map<std::string, std::vector<size_t>>;
 
   static Line Parse(std::string text);
   void Reindex() const;
-  int32_t Root(int32_t pose) const;
-  // Gives every line of the group its own text again.
-  void Unshare(Group& group);
+  // The line of `key` in `index` that `holder` holds, else the first of
+  // `key` nobody holds, preferring one whose text is `exact`; that one is
+  // then the holder's. Nothing when there is neither.
+  std::optional<size_t> Find(const Index& index, const std::string& key, Holder holder,
+                             std::string_view exact = {});
+  void Hold(size_t line, Holder holder);
+  void Erase(size_t line);
   void Changed() {
     joinedStale_ = true;
     unsaved_ = true;
@@ -158,12 +161,10 @@ class Table {
   std::vector<Line> lines_;
   size_t nonRecords_ = 0;
   bool unsaved_ = false;
-  mutable std::vector<Pose> poses_;
-  mutable uint32_t mark_ = 0;
   mutable std::string joined_;
   mutable bool joinedStale_ = true;
-  mutable Index byIdentity_;
-  mutable std::unordered_map<std::string, Group> byOwner_;
+  mutable Index byIdentity_, byOwner_;
+  mutable std::unordered_map<Holder, size_t> byHolder_;
   mutable bool indexStale_ = true;
 };
 

@@ -157,7 +157,7 @@ void KeshReference::LateUpdate() {
 
   if (!IsAdded) {
     if (IDIInformation.empty()) IDIInformation = BuildRecordLine();
-    if (_Controller) _Controller->AddDataObject(IDIInformation);
+    if (_Controller) _Controller->AddDataObject(IDIInformation, GetGameObject());
     ReloadShelfLevels();
     SaveRecord();
     IsAdded = true;

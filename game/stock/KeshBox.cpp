@@ -110,7 +110,7 @@ void KeshBox::LateUpdate() {
   const Vector3 position = record_.position;
   const Vector3 rotation = record_.rotation;
   if (!IsAdded) {
-    controller->AddDataObject(IDInformation);
+    controller->AddDataObject(IDInformation, GetGameObject());
     controller->SaveDataObject(GetGameObject(), IconItem.name, ItemName, CountItems, "", position, rotation, false);
     // PositionMe stays as it was, so the next frame saves once more.
     IsAdded = true;
@@ -324,7 +324,7 @@ void KeshBox::SpawnBigObject() {
   model->SetActive(true);
   if (auto* audio = engine::FindObjectOfType<KeshAudioManager>()) audio->StartBigBox();
 
-  if (KeshController* controller = _Controller.Get()) controller->RemoveObject(IDInformation);
+  if (KeshController* controller = _Controller.Get()) controller->RemoveObject(IDInformation, GetGameObject());
   if (GhostOBJ) engine::Destroy(GhostOBJ.Get());
   engine::Destroy(GetGameObject());
 }
@@ -374,7 +374,7 @@ void KeshBox::CleanObject() {
   if (!removed_) IDInformation = BuildRecordLine();
   removed_ = true;
   if (KeshController* controller = _Controller.Get()) {
-    controller->RemoveObject(IDInformation);
+    controller->RemoveObject(IDInformation, GetGameObject());
     controller->SpawnNotification({ItemName + " 已移除"});
   }
   if (GhostOBJ) engine::Destroy(GhostOBJ.Get());

@@ -202,7 +202,9 @@ TEST_F(WorldRestoreTest, ABigBoxWhoseItemLeftTheCatalogDoesNotMultiply) {
   EXPECT_EQ(All<KeshBox>().size(), 1u);
 }
 
-TEST_F(WorldRestoreTest, EqualBoxesShareOneRecordThatEitherRewrites) {
+// Two boxes of the same goods and count are two records: each moves its
+// own, throwing one away leaves the other's, and both come back.
+TEST_F(WorldRestoreTest, LikeBoxesKeepARecordEach) {
   Launch();
   ManagerSpawning cola;
   cola.ModelKesh = colaModel;
@@ -210,18 +212,33 @@ TEST_F(WorldRestoreTest, EqualBoxesShareOneRecordThatEitherRewrites) {
   cola.NameItem = "可乐";
   cola.PriceValue = 10;
   cola.IconItem = Icon("icon_cola");
-  const std::vector<ManagerSpawning> order{cola, cola};
-  controller->SpawnNotification({"可乐", "可乐"}, &order);
+  const std::vector<ManagerSpawning> order{cola, cola, cola};
+  controller->SpawnNotification({"可乐", "可乐", "可乐"}, &order);
   game->RunFor(0.5f, Dt);
-  ASSERT_EQ(WorldRecord::SplitLines(Records()).size(), 1u);
+  ASSERT_EQ(WorldRecord::SplitLines(Records()).size(), 3u);
 
   KeshBox* second = BoxAt(anchors->ListSmallBox[1]->Position());
+  KeshBox* third = BoxAt(anchors->ListSmallBox[2]->Position());
   ASSERT_NE(second, nullptr);
+  ASSERT_NE(third, nullptr);
   second->GetTransform()->SetPosition({-4, 0, 9});
   Frames(2);
-  const auto lines = WorldRecord::SplitLines(Records());
-  ASSERT_EQ(lines.size(), 1u);
-  EXPECT_EQ(WorldRecord::ParseLine(lines[0])->position, engine::Vector3(-4, 0, 9));
+  third->CleanObject();
+  Frames(2);
+  auto positions = [&] {
+    std::vector<engine::Vector3> at;
+    for (const std::string& line : WorldRecord::SplitLines(Records())) at.push_back(WorldRecord::ParseLine(line)->position);
+    return at;
+  };
+  const std::vector<engine::Vector3> saved{anchors->ListSmallBox[0]->Position(), {-4, 0, 9}};
+  EXPECT_EQ(positions(), saved);
+
+  const std::string before = Records();
+  Launch();
+  game->RunFor(0.5f, Dt);
+  EXPECT_EQ(All<KeshBox>().size(), 2u);
+  EXPECT_NE(BoxAt({-4, 0, 9}), nullptr);
+  EXPECT_EQ(Records(), before) << "restored boxes find their own records";
 }
 
 TEST_F(WorldRestoreTest, CountUpdateAndRemovalWorkOnTheStoredRecords) {

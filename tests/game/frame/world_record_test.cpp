@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <iterator>
-#include <limits>
 #include <string>
 #include <vector>
 
@@ -148,13 +146,12 @@ TEST_F(WorldRecordTest, ShortLinesAreSkippedAndKeptByAllButThePoseSave) {
   EXPECT_EQ(WorldRecord::SavePose(value, "Shelf", "icon_shelf", "货架", 0, {}, {}), Cola);
 }
 
-TEST_F(WorldRecordTest, PoseSaveRewritesEveryMatchingRecordAndIgnoresTheUsedFlag) {
+TEST_F(WorldRecordTest, PoseSaveRewritesTheFirstRecordOfTheObjectAndIgnoresTheUsedFlag) {
   const std::string unused = "Shelf/货架/icon_shelf/0/0/(1.00, 0.00, 1.00)/(0.00, 0.00, 0.00)";
   const std::string value = Shelf + "\n" + Cola + "\n" + unused;
   const std::string saved =
       WorldRecord::SavePose(value, "Shelf", "icon_shelf", "货架", 0, {5, 0.25f, -6}, {0, 270, 0}, &Collect);
-  EXPECT_EQ(saved, "Shelf/货架/icon_shelf/1/0/(5.00, 0.25, -6.00)/(0.00, 270.00, 0.00)\n" + Cola +
-                       "\nShelf/货架/icon_shelf/0/0/(5.00, 0.25, -6.00)/(0.00, 270.00, 0.00)");
+  EXPECT_EQ(saved, "Shelf/货架/icon_shelf/1/0/(5.00, 0.25, -6.00)/(0.00, 270.00, 0.00)\n" + Cola + "\n" + unused);
   // Another count, title or icon is another object.
   EXPECT_EQ(WorldRecord::SavePose(value, "Shelf", "icon_shelf", "货架", 1, {5, 0, 5}, {}), value);
   EXPECT_EQ(WorldRecord::SavePose(value, "Shelf", "icon_other", "货架", 0, {5, 0, 5}, {}), value);
@@ -192,11 +189,14 @@ TEST_F(WorldRecordTest, LoweringACountRewritesTheFirstMatchWithTheGivenPose) {
   EXPECT_FALSE(WorldRecord::LowerCount("", boxLine, 4));
 }
 
-TEST_F(WorldRecordTest, RemovingDropsEveryRecordOfTheIdentityOnly) {
+TEST_F(WorldRecordTest, RemovingDropsTheNamedRecordOnly) {
   const std::string one = "Interactive Box/可乐/icon_cola/0/1/(0.00, 0.00, 0.00)/(0.00, 0.00, 0.00)";
   const std::string moved = "Interactive Box/可乐/icon_cola/0/1/(8.00, 0.00, 8.00)/(0.00, 0.00, 0.00)";
+  const std::string elsewhere = "Interactive Box/可乐/icon_cola/0/1/(9.00, 0.00, 9.00)/(0.00, 0.00, 0.00)";
   const std::string value = one + "\n" + Cola + "\n" + moved + "\n" + Shelf;
-  EXPECT_EQ(WorldRecord::Remove(value, one), Cola + "\n" + Shelf);
+  // The equal line goes, its like twin stays; a pose of neither takes the first.
+  EXPECT_EQ(WorldRecord::Remove(value, moved), one + "\n" + Cola + "\n" + Shelf);
+  EXPECT_EQ(WorldRecord::Remove(value, elsewhere), Cola + "\n" + moved + "\n" + Shelf);
   EXPECT_EQ(WorldRecord::Remove(Cola, Shelf), Cola);
   EXPECT_FALSE(WorldRecord::Remove("", Cola));
 }
@@ -284,86 +284,94 @@ TEST(WorldRecordTable, ReadingAValueInAnotherFormMarksItUnsaved) {
 
 namespace {
 
-// What a pose save means line by line: every record of the object read and
-// rewritten on its own, lines that are not records dropped.
-std::string RewriteEveryLine(const std::string& value, const std::string& name, const std::string& icon,
-                             const std::string& title, int32_t count, const Vector3& position,
-                             const Vector3& rotation, WorldRecord::ErrorSink errors) {
-  std::vector<std::string> out;
-  for (const std::string& line : WorldRecord::SplitLines(value)) {
-    auto record = WorldRecord::ParseLine(line);
-    if (!record) continue;
-    if (record->name != name || record->title != title || record->icon != icon || record->count != count) {
-      out.push_back(line);
-      continue;
-    }
-    record = WorldRecord::ParseLine(line, errors);
-    const bool samePosition = WorldRecord::SamePlace(record->position, position);
-    const bool sameRotation = WorldRecord::SamePlace(record->rotation, rotation);
-    if (samePosition && sameRotation) {
-      out.push_back(line);
-      continue;
-    }
-    if (!samePosition) record->position = position;
-    if (!sameRotation) record->rotation = rotation;
-    out.push_back(WorldRecord::FormatLine(*record));
-  }
-  return WorldRecord::JoinLines(out);
-}
-
-// Many like boxes saving their poses into one kept table, among records of
-// other objects and lines in other forms: the table writes what rewriting
-// every line would, and logs the same errors in the same order.
-TEST(WorldRecordTable, PoseSavesOfLikeRecordsMatchRewritingEveryLine) {
-  const std::string like = "Interactive Box/薯片/icon_chips/";
-  std::string value = like + "0/3/(1.00, 0.00, 1.00)/(0.00, 0.00, 0.00)\n" + Cola + "\n" + like +
-                      "1/3/(2.00, 0.00, 2.00)/(0.00, 90.00, 0.00)\n" + like + "0/ 3/(1.5, 2, 3)/(0, 90, 0)/extra\n" +
-                      "not a record\n" + like + "0/3/(1.00, 0.00, 1.00)/(0.00, 90.00)\n" + like +
-                      "1/3/(2.00, 0.00, 2.00)/(0.00, 90.00, 0.00)\n" + Chips;
-  const float nan = std::numeric_limits<float>::quiet_NaN();
-  const Vector3 places[] = {{1, 0, 1}, {1.5f, 2, 3}, {1.5f, 2.000001f, 3}, {0, 0, 0}, {4, 0.25f, -6}, {nan, 0, 0}};
-  const Vector3 turns[] = {{0, 90, 0}, {0, 0, 0}, {0, 90.00001f, 0}, {0, 180, 0}};
-  uint32_t seed = 777;
+// Like boxes (the same goods, used flag and count) each add, move, lower
+// and remove their own line, across a restart that reads the value afresh:
+// the table must always hold exactly the lines of the boxes that exist, in
+// the order they were added.
+TEST(WorldRecordTable, LikeBoxesEachKeepTheirOwnLine) {
+  struct Box {
+    WorldRecord::Table::Holder holder;
+    std::string line;  // its record as it stands, empty while not placed
+  };
+  uint32_t seed = 4242;
   auto next = [&seed](uint32_t bound) {
     seed = seed * 1664525u + 1013904223u;
     return (seed >> 8) % bound;
   };
+  auto lineOf = [](int32_t count, int32_t place) {
+    return WorldRecord::FormatLine("Interactive Box", "薯片", "icon_chips", 0, count,
+                                   {static_cast<float>(place), 0, 1}, {0, 90, 0});
+  };
+  std::vector<Box> boxes;
+  std::vector<size_t> order;  // boxes with a line, in the order of their lines
   WorldRecord::Table table;
-  table.Load(value);
-  for (int step = 0; step < 300; ++step) {
+  table.Load(Cola);
+  WorldRecord::Table::Holder nextHolder = 1;
+  int32_t nextPlace = 0;
+  auto expected = [&] {
+    std::string value = Cola;
+    for (const size_t b : order) value += "\n" + boxes[b].line;
+    return value;
+  };
+  for (int step = 0; step < 400; ++step) {
     SCOPED_TRACE(step);
-    const Vector3 at = places[next(std::size(places))], turn = turns[next(std::size(turns))];
-    // Mostly the like boxes; now and then the other box of chips (count 5).
-    const int32_t count = next(5) == 0 ? 5 : 3;
-    std::string expected;
-    if (next(4) == 0) {
-      // Another box of the kind comes or goes.
-      const std::string box = like + std::to_string(next(2)) + "/3/" + WorldRecord::FormatVector(at) + "/" +
-                              WorldRecord::FormatVector(turn);
-      if (next(2) == 0) {
-        expected = *WorldRecord::Add(value, box);
-        ASSERT_TRUE(table.Add(box));
-      } else {
-        expected = *WorldRecord::Remove(value, box);
-        ASSERT_TRUE(table.Remove(box));
+    const uint32_t action = order.empty() ? 0 : next(10);
+    if (action == 0) {
+      // A new box, mostly like the others.
+      boxes.push_back({nextHolder++, lineOf(next(4) == 0 ? 2 : 3, nextPlace++)});
+      order.push_back(boxes.size() - 1);
+      ASSERT_TRUE(table.Add(boxes.back().line, boxes.back().holder));
+    } else if (action == 9) {
+      // A restart: the value read afresh, every box claiming its line again
+      // in some other order, and adding a second time changing nothing.
+      const std::string stored = table.Value();
+      table = WorldRecord::Table();
+      table.Load(stored);
+      std::vector<size_t> claims = order;
+      for (size_t i = claims.size(); i > 1; --i) std::swap(claims[i - 1], claims[next(static_cast<uint32_t>(i))]);
+      for (const size_t b : claims) {
+        ASSERT_TRUE(table.Add(boxes[b].line, boxes[b].holder));
+        ASSERT_TRUE(table.Add(boxes[b].line, boxes[b].holder));
       }
     } else {
-      reported.clear();
-      expected = RewriteEveryLine(value, "Interactive Box", "icon_chips", "薯片", count, at, turn, &Collect);
-      const std::vector<std::string> expectedErrors = reported;
-      reported.clear();
-      table.SavePose("Interactive Box", "icon_chips", "薯片", count, at, turn, &Collect);
-      EXPECT_EQ(reported, expectedErrors);
+      const size_t at = next(static_cast<uint32_t>(order.size()));
+      Box& box = boxes[order[at]];
+      const auto record = *WorldRecord::ParseLine(box.line);
+      if (action <= 5) {
+        const int32_t place = nextPlace++;
+        table.SavePose("Interactive Box", "icon_chips", "薯片", record.count, {static_cast<float>(place), 0, 1},
+                       {0, 90, 0}, nullptr, box.holder);
+        box.line = lineOf(record.count, place);
+      } else if (action <= 7 && record.count > 0) {
+        const auto count = table.LowerCount(box.line, 1, nullptr, box.holder);
+        ASSERT_EQ(count, record.count - 1);
+        box.line = lineOf(*count, static_cast<int32_t>(record.position.x));
+      } else {
+        ASSERT_TRUE(table.Remove(box.line, box.holder));
+        box.line.clear();
+        order.erase(order.begin() + static_cast<std::ptrdiff_t>(at));
+      }
     }
-    ASSERT_EQ(table.Value(), expected);
-    // A rewrite may give the same text (a "nan" never equals itself), so
-    // only a changed value must show as unsaved.
-    if (expected != value) {
-      EXPECT_TRUE(table.Unsaved());
-    }
-    value = expected;
-    table.MarkSaved();
+    ASSERT_EQ(table.Value(), expected());
   }
+}
+
+TEST(WorldRecordTable, AHolderWithoutALineWorksOnTheFirstLikeLineNobodyHolds) {
+  const std::string first = "Interactive Box/可乐/icon_cola/0/12/(1.00, 0.00, 1.00)/(0.00, 0.00, 0.00)";
+  const std::string second = "Interactive Box/可乐/icon_cola/0/12/(2.00, 0.00, 2.00)/(0.00, 0.00, 0.00)";
+  WorldRecord::Table table;
+  table.Load(first + "\n" + second);
+  // Holder 7 first saves a pose: it takes the first line and keeps it.
+  table.SavePose("Interactive Box", "icon_cola", "可乐", 12, {5, 0, 5}, {}, nullptr, 7);
+  table.SavePose("Interactive Box", "icon_cola", "可乐", 12, {6, 0, 6}, {}, nullptr, 7);
+  const std::string at6 = "Interactive Box/可乐/icon_cola/0/12/(6.00, 0.00, 6.00)/(0.00, 0.00, 0.00)";
+  EXPECT_EQ(table.Value(), at6 + "\n" + second);
+  // Holder 8 gets the other one; holder 9 finds none left to take.
+  EXPECT_TRUE(table.Remove(first, 8));
+  EXPECT_EQ(table.Value(), at6);
+  table.SavePose("Interactive Box", "icon_cola", "可乐", 12, {9, 0, 9}, {}, nullptr, 9);
+  EXPECT_FALSE(table.LowerCount(first, 1, nullptr, 9));
+  EXPECT_EQ(table.Value(), at6);
 }
 
 }  // namespace
