@@ -108,9 +108,17 @@ void ShopAudit::Follow(Visit& visit, DaySample& sample, DayReport& report) {
   if (!visit.stuck && sample.time - visit.lastChange > StuckAfter) {
     visit.stuck = true;
     ++report.stuckCustomers;
-    char text[160];
-    std::snprintf(text, sizeof text, "a customer has stood at (%.1f, %.1f) for %d s", at.x, at.z,
-                  static_cast<int>(sample.time - visit.lastChange));
+    // What it was about, by its own flags.
+    std::string doing;
+    const std::pair<bool, const char*> flags[] = {
+        {npc.IsGoAway, "leaving"},        {npc.Arrived, "arrived"},         {npc.IsHoldWaiting, "waiting"},
+        {npc.LastStep, "at a checkout"}, {npc.FinishShopping, "paid"},      {npc.ItsTooLong, "gave up"},
+        {npc.CheckpriceOnce, "priced"},  {!npc.Items.empty(), "carrying"}};
+    for (const auto& [set, name] : flags)
+      if (set) doing += std::string(doing.empty() ? "" : ", ") + name;
+    char text[200];
+    std::snprintf(text, sizeof text, "a customer has stood at (%.1f, %.1f) for %d s (%s)", at.x, at.z,
+                  static_cast<int>(sample.time - visit.lastChange), doing.empty() ? "on its way in" : doing.c_str());
     Violation(text, sample, report);
   }
 }

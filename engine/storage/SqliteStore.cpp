@@ -323,6 +323,15 @@ void SqliteStore::CreateDataDir(const std::filesystem::path& dir) {
     throw StoreError("data folder '" + dir.string() + "': cannot create '" + current.string() +
                      "': " + std::strerror(error));
   }
+  // A folder someone else owns or may write to could swap the store for
+  // their own file, or read it.
+  struct stat info {};
+  if (::stat(dir.c_str(), &info) != 0)
+    throw StoreError("data folder '" + dir.string() + "': " + std::strerror(errno));
+  if (info.st_uid != ::geteuid())
+    throw StoreError("data folder '" + dir.string() + "' belongs to another user; choose a folder of your own");
+  if (info.st_mode & S_IWOTH)
+    throw StoreError("data folder '" + dir.string() + "' may be written by every user; choose a private folder");
 }
 
 std::filesystem::path SqliteStore::DefaultDataDir() {

@@ -51,7 +51,9 @@ class SqliteStore final : public KeyValueStore {
 
   const std::filesystem::path& File() const { return file_; }
 
-  // mkdir -p; folders it creates are private to the owner (0700).
+  // mkdir -p; folders it creates are private to the owner (0700). A folder
+  // that is there already must be the user's own and not writable by every
+  // user (StoreError otherwise).
   static void CreateDataDir(const std::filesystem::path& dir);
   // $XDG_DATA_HOME/kesh-shop, else $HOME/.local/share/kesh-shop.
   static std::filesystem::path DefaultDataDir();

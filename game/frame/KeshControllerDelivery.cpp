@@ -381,6 +381,11 @@ engine::Task KeshController::LoadingPosition(std::vector<Ref<engine::GameObject>
     if (confirmRef) SetShown(confirmRef->GetGameObject(), inputRef && !inputRef->GetText().empty());
     co_await engine::NextFrame{};
   }
+  // The dialog may have closed without this level's price: another fill's
+  // dialog took the button over, or it was dismissed. The goods are on the
+  // level all the same, so they are counted and saved with it (after a
+  // confirmed price this recount changes and writes nothing).
+  if (TriggerShelf* filled = shelfRef.Get()) filled->UpdateShelfData();
 }
 
 void KeshController::ConfirmFirstPrice(float marketPrice, Ref<TriggerShelf> shelfRef) {

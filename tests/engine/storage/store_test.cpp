@@ -454,6 +454,29 @@ TEST_F(SqliteStoreTest, DataDirIsCreatedPrivate) {
   }
 }
 
+TEST_F(SqliteStoreTest, DataDirOthersCanWriteOrOwnIsRefused) {
+  auto refused = [](const fs::path& dir, const std::string& why) {
+    try {
+      SqliteStore::CreateDataDir(dir);
+      ADD_FAILURE() << "accepted " << dir;
+    } catch (const StoreError& error) {
+      EXPECT_NE(std::string(error.what()).find(why), std::string::npos) << error.what();
+    }
+  };
+  const fs::path open = dir_ / "open";
+  fs::create_directory(open);
+  ::chmod(open.c_str(), 01777);  // like /tmp
+  refused(open, "every user");
+  ::chmod(open.c_str(), 0750);
+  EXPECT_NO_THROW(SqliteStore::CreateDataDir(open));
+  // Only the superuser can hand a folder to someone else.
+  if (::geteuid() == 0) {
+    ASSERT_EQ(::chown(open.c_str(), 65534, 65534), 0);
+    refused(open, "another user");
+    ASSERT_EQ(::chown(open.c_str(), 0, 0), 0);
+  }
+}
+
 TEST_F(SqliteStoreTest, DefaultDataDirFollowsXdg) {
   const char* saved = std::getenv("XDG_DATA_HOME");
   const std::string savedValue = saved ? saved : "";

@@ -70,7 +70,9 @@ class DeliveryAndUnpackingTest : public ShopScene {
   KeshBox* Fill(TriggerShelf* level) {
     Order({Line("可乐", 5)});
     game->RunFor(0.3f, Dt);  // the box registers its record
-    KeshBox* box = BoxAt(anchors->ListSmallBox[0]);
+    KeshBox* box = nullptr;
+    for (KeshBox* full : All<KeshBox>())
+      if (full->CountItems == 5) box = full;
     std::vector<Ref<GameObject>> free(level->SlotsMenu.begin(), level->SlotsMenu.end());
     controller->SetSmoothTransform(box->Items, free, box, level);
     game->RunFor(2.0f, Dt);  // goods in place, old banners gone
@@ -260,6 +262,25 @@ TEST_F(DeliveryAndUnpackingTest, TheMarketPriceTextIsTakenAsItStandsEvenOverAPri
   EXPECT_EQ(BannerAfterConfirm(), "价格设置完成");
   EXPECT_EQ(other->Prices[0]->text, "12");
   EXPECT_EQ(other->Prices[1]->text, "12");
+}
+
+// Filling a second unpriced level while the first one's price dialog is open
+// takes the dialog over; the first level's goods must still count (customers
+// pick only from levels that count goods).
+TEST_F(DeliveryAndUnpackingTest, ALevelWhosePriceDialogWasTakenOverStillCountsItsGoods) {
+  TriggerShelf* first = Level(3);
+  Fill(first);
+  ASSERT_TRUE(ui->PanelPrices->ActiveSelf());
+  EXPECT_EQ(first->TotalItems, 0) << "counted when its price is set";
+  TriggerShelf* second = Level(2);
+  Fill(second);
+  priceInput->SetText("12");
+  EXPECT_EQ(BannerAfterConfirm(), "价格设置完成");
+  EXPECT_EQ(second->TotalItems, 2);
+  EXPECT_EQ(first->TotalItems, 3);
+  EXPECT_EQ(first->Prices[0]->text, "") << "its price is still to be set";
+  EXPECT_FLOAT_EQ(first->SlotsMenu[0]->GetTransform()->GetChild(0)->GetGameObject()->GetComponent<ItemInfo>()->Priceitem,
+                  10);
 }
 
 TEST_F(DeliveryAndUnpackingTest, FillingAPricedLevelAsksNothing) {
