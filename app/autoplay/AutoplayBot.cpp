@@ -497,8 +497,7 @@ bool AutoplayBot::PlaceShelf(size_t plan) {
 
 // Carries one box to the unit and fills the given levels from it, in turn,
 // while it holds goods; each fill asks for the price on the keypad.
-bool AutoplayBot::StockLevels(KeshBox* box, const std::vector<engine::Ref<TriggerShelf>>& levels,
-                              const std::string& price, size_t plan) {
+bool AutoplayBot::StockLevels(KeshBox* box, const std::vector<engine::Ref<TriggerShelf>>& levels, size_t plan) {
   if (!box) return false;
   engine::Ref<engine::GameObject> boxObject(box->GetGameObject());
   KeshLinker& links = *Controller().LinkerController;
@@ -517,6 +516,11 @@ bool AutoplayBot::StockLevels(KeshBox* box, const std::vector<engine::Ref<Trigge
     putDown();
     return false;
   }
+  // The price of what is in the hands: among boxes lying close together the
+  // aim may have picked up a neighbour of the one meant.
+  const std::string inHands = Character().BoxHolding ? Character().BoxHolding->ItemName : item;
+  const std::string price =
+      engine::NumberText::ShortestFloat(std::floor(MarketPrice(inHands) * Markup * 10.0f) / 10.0f);
   int32_t moved = 0;
   for (const auto& level : levels) {
     KeshBox* held = Character().BoxHolding.Get();
@@ -641,10 +645,7 @@ void AutoplayBot::OrderShortfall() {
 // Fills each kind of goods' low levels from its fullest box, one box a trip.
 void AutoplayBot::Restock(size_t plan) {
   for (const Shortage& s : Shortages(plan)) {
-    KeshBox* box = FullestBoxOf(s.item);
-    if (!box) continue;
-    const float price = std::floor(MarketPrice(s.item) * Markup * 10.0f) / 10.0f;
-    StockLevels(box, s.levels, engine::NumberText::ShortestFloat(price), plan);
+    if (KeshBox* box = FullestBoxOf(s.item)) StockLevels(box, s.levels, plan);
   }
 }
 
@@ -719,8 +720,7 @@ void AutoplayBot::PutDownHeldBox() {
   }
   WalkTo(spot.x - 1.2f, spot.z);
   KeshLinker& links = *Controller().LinkerController;
-  // A little off the spot each time: two boxes of the same goods and count
-  // lying at exactly the same place would share one saved record.
+  // A little off the spot each time, so boxes do not land on one another.
   ++drops_;
   const Vector3 offset{0.07f * static_cast<float>(drops_ % 5) - 0.14f, 0, 0.05f * static_cast<float>(drops_ % 7) - 0.15f};
   for (int attempt = 0; attempt < 3 && Character().BoxHolding; ++attempt) {

@@ -5,10 +5,11 @@
 namespace content {
 
 // Object layers of the shop scene. The interaction code recognises its
-// targets by them; the player's carrying ray skips the ghost and goods
-// layers, so neither a ghost under the aim nor the goods in the carried box
-// stand in its way, and the player's body passes through goods (the goods
-// of a carried box hang in front of it).
+// targets by them; the player's carrying ray skips the ghost, goods and
+// customers layers, so neither a ghost under the aim, the goods in the
+// carried box nor a customer taking goods from a level stand in its way,
+// and the player's body passes through goods (the goods of a carried box
+// hang in front of it).
 namespace Layers {
 
 inline constexpr int Default = 0;
@@ -23,7 +24,7 @@ inline constexpr int Interactable = 15; // doors and the shop computer
 inline constexpr int Outline = 21;
 
 constexpr int32_t Mask(int layer) { return int32_t(1) << layer; }
-inline constexpr int32_t CarryingRaySkips = Mask(Ghost) | Mask(Goods);
+inline constexpr int32_t CarryingRaySkips = Mask(Ghost) | Mask(Goods) | Mask(Customers);
 
 }  // namespace Layers
 

@@ -133,7 +133,7 @@ void NPC::MoveTarget() {
     return;
   }
 
-  if (Agent) Agent->SetEnabled(true);
+  if (Agent && !atShelfSpot_) Agent->SetEnabled(true);
   if (!BOOL) BOOL = engine::FindObjectOfType<::BooleanManager>(true);
 
   if (BOOL && BOOL->IsClosed) {
@@ -192,7 +192,7 @@ void NPC::MoveTarget() {
   const Vector3 spot = point->GetTransform()->Position();
   const float distance = Vector3::Distance(GetTransform()->Position(), spot);
   // A spot by the unit's front can lie just off the eroded mesh.
-  Approach(spot, distance);
+  atShelfSpot_ = Approach(spot, distance);
   if (distance < 0.2f) {
     RunAnimation(AnimationModeStart::Idle);
     StartTask(LoadingAction());
@@ -232,7 +232,11 @@ void NPC::EmptyShopBranch() {
   }
   // Nothing is left to buy: walk out rather than wait by an empty unit. A
   // customer in the middle of its routine finishes it first.
-  if (!IsHoldWaiting && Agent && EndPosition) Agent->SetDestination(EndPosition->Position());
+  if (!IsHoldWaiting && Agent && EndPosition) {
+    atShelfSpot_ = false;
+    Agent->SetEnabled(true);
+    Agent->SetDestination(EndPosition->Position());
+  }
   if (EndPosition && Vector3::Distance(GetTransform()->Position(), EndPosition->Position()) < 2.0f && IsGoAway &&
       !FixedEmpty) {
     Remove();
@@ -249,7 +253,11 @@ void NPC::TurnAwayClosed() {
 void NPC::ExitWalk(float radius, bool onlyWhenGoingAway) {
   if (!EndPosition) return;
   const Vector3 exit = EndPosition->Position();
-  if (Agent) Agent->SetDestination(exit);
+  atShelfSpot_ = false;
+  if (Agent) {
+    Agent->SetEnabled(true);
+    Agent->SetDestination(exit);
+  }
   if (Vector3::Distance(GetTransform()->Position(), exit) < radius && (!onlyWhenGoingAway || IsGoAway)) Remove();
 }
 

@@ -124,4 +124,8 @@ class NPC : public engine::Component {
   void Notify(const std::string& line, KeshController* through);
 
   bool removed_ = false;
+  // Stepping to the unit's spot without the agent, or standing there: the
+  // agent, switched on again, would snap the customer back onto the mesh
+  // when the spot lies just off it.
+  bool atShelfSpot_ = false;
 };

@@ -104,6 +104,26 @@ TEST(CustomerApproach, EndsAtHalfAMetreFromTheWaypoint) {
   EXPECT_TRUE(w.RunUntil([&] { return beyond->Arrived; }, 5)) << "it walks the last bit";
 }
 
+// A unit's spot can lie in the margin the walkable mesh keeps from a wall:
+// the customer steps the last stretch without its agent, and neither the
+// agent nor its next physics step puts it back on the mesh's edge.
+TEST(CustomerApproach, ReachesAUnitSpotJustOffTheMeshAndTakesGoodsThere) {
+  World w;
+  KeshShelf* unit = w.Unit("ShelfA", {6, 0, 0}, {1.0f}, 4);
+  w.Stock(unit->Shelfs[0].Get(), 3, 0);
+  const Vector3 spot = unit->PointTarget->GetTransform()->Position();
+  // Its west face 0.2 m east of the spot: the mesh ends 0.3 m short of it.
+  GameObject* wall = GameObject::Create("Wall");
+  wall->isStatic = true;
+  wall->AddComponent<engine::BoxCollider>(Vector3(1, 2, 4));
+  wall->GetTransform()->SetPosition(spot + Vector3(0.7f, 1, 0));
+  NPC* c = w.Settled({0, 0, -1}, {0, 0, -1}, 1, ModePayement::Cash);
+  ASSERT_TRUE(w.RunUntil([&] { return c->IsHoldWaiting; }, 20)) << "stood at " << c->GetTransform()->Position().x;
+  EXPECT_LT(Vector3::Distance(c->GetTransform()->Position(), spot), 0.2f);
+  EXPECT_TRUE(w.RunUntil([&] { return !c->Items.empty(); }, 10));
+  EXPECT_LT(Vector3::Distance(c->GetTransform()->Position(), spot), 0.2f) << "picking where it stopped";
+}
+
 TEST(CustomerTurnsAway, AClosedShopSendsOutThoseAlreadySearchingWithOneMessageEach) {
   World w;
   KeshShelf* unit = w.Unit("ShelfA", {6, 0, 0}, {1.0f}, 4);
