@@ -20,6 +20,11 @@ void KeshNPC::Update() {
   TotalItems += 1;
 }
 
+void KeshNPC::CustomerWentToPay() {
+  RandomTotalBuyers += 1;
+  if (LimitCharacter < MostLiveCustomers) LimitCharacter += 1;
+}
+
 engine::Transform* KeshNPC::ExitFor(const engine::Transform* spawn) const {
   for (auto it = PointSpawn.rbegin(); it != PointSpawn.rend(); ++it)
     if (it->Get() && it->Get() != spawn) return it->Get();

@@ -34,6 +34,12 @@ class KeshNPC : public engine::Component {
   engine::Transform* ExitFor(const engine::Transform* spawn) const;
   // Creates one customer now; null without models or spawn points.
   NPC* SpawnCustomer();
+  // A customer heads for a checkout: the target and the cap grow by one, the
+  // cap no further than MostLiveCustomers. Unbounded, the crowd outgrew the
+  // shop within the hour (hundreds turned away at a time, the navigation
+  // crowd full and newcomers frozen where they appeared, every frame slower).
+  void CustomerWentToPay();
+  static constexpr int32_t MostLiveCustomers = 60;
 
  protected:
   void Start() override;

@@ -454,10 +454,7 @@ Vector3 NPC::QueueSpot(const engine::Transform& anchor, int32_t index) {
 engine::Task NPC::GoToPose() {
   if (SelectedShelf) SelectedShelf->IsOnUse = false;
   LastStep = true;
-  if (ManagerNPC) {
-    ManagerNPC->LimitCharacter += 1;
-    ManagerNPC->RandomTotalBuyers += 1;
-  }
+  if (ManagerNPC) ManagerNPC->CustomerWentToPay();
   if (Agent) Agent->SetEnabled(true);
 
   engine::Ref<engine::Transform> anchor = PayingZone;

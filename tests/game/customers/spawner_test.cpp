@@ -133,15 +133,26 @@ TEST(Spawner, ACustomerGoingToPayRaisesCapAndTargetSoAnEighthComes) {
   scene.engine.Frame(Dt);
   const size_t before = scene.Customers().size();
 
-  // What a customer does on heading to a checkout.
-  scene.spawner->LimitCharacter += 1;
-  scene.spawner->RandomTotalBuyers += 1;
+  scene.spawner->CustomerWentToPay();
   EXPECT_EQ(scene.spawner->LimitCharacter, 8);
+  EXPECT_EQ(scene.spawner->RandomTotalBuyers, 8);
   scene.engine.Frame(Dt);
   EXPECT_EQ(scene.Customers().size(), before + 1);
   EXPECT_EQ(scene.spawner->TotalItems, 8);
   scene.engine.Frame(Dt);
   EXPECT_EQ(scene.Customers().size(), before + 1) << "the cap holds again";
+}
+
+TEST(Spawner, TheCapStopsGrowingAtTheMostLiveCustomers) {
+  SpawnScene scene(11);
+  const int32_t most = KeshNPC::MostLiveCustomers;
+  scene.spawner->LimitCharacter = most - 1;
+  scene.spawner->CustomerWentToPay();
+  EXPECT_EQ(scene.spawner->LimitCharacter, most);
+  const int32_t target = scene.spawner->RandomTotalBuyers;
+  scene.spawner->CustomerWentToPay();
+  EXPECT_EQ(scene.spawner->LimitCharacter, most);
+  EXPECT_EQ(scene.spawner->RandomTotalBuyers, target + 1) << "the target still grows";
 }
 
 TEST(Spawner, TheTimerIsAlwaysAWholeNumberOfSecondsFromSevenToSixteen) {
