@@ -45,10 +45,10 @@ void Animate(const Node& customer) {
 Node Customer(const Node& templates, const Look& look) {
   Node c = templates.Child(look.name);
   const float h = look.height;
-  c.Add<engine::CapsuleCollider>(0.3f, h, Vector3{0, h * 0.5f, 0});
+  c.Add<engine::CapsuleCollider>(CustomerModels::Radius, h, Vector3{0, h * 0.5f, 0});
   c.Layer(Layers::Customers);
   auto* agent = c.Add<engine::NavMeshAgent>();
-  agent->radius = 0.3f;
+  agent->radius = CustomerModels::Radius;
   agent->height = h;
   agent->speed = 2.2f;
   agent->angularSpeed = 360;

@@ -17,6 +17,8 @@ class CustomerModels {
 
   // A customer takes at most six goods.
   static constexpr int32_t BasketSlots = 6;
+  // Of the body and the walking agent alike.
+  static constexpr float Radius = 0.3f;
 
   static std::vector<Node> Build(const Node& templates);
 };

@@ -113,7 +113,11 @@ void NPC::FixedUpdate() {
 void NPC::MoveTarget() {
   const Vector3 position = GetTransform()->Position();
 
-  if (Target && Vector3::Distance(position, Target->Position()) > 0.5f && !IsGoAway && !Arrived) {
+  // A waypoint where the walkable floor does not reach (a box lying in the
+  // street carves it away) is reached at the end of the path: waiting short
+  // of it for ever, the customer kept everyone behind it in the street.
+  const bool pathEnded = Agent && Agent->IsEnabled() && Agent->HasDestination() && Agent->RemainingDistance() < 0.1f;
+  if (Target && Vector3::Distance(position, Target->Position()) > 0.5f && !pathEnded && !IsGoAway && !Arrived) {
     RunAnimation(AnimationModeStart::Walk);
     if (Agent) Agent->SetDestination(Target->Position());
     return;

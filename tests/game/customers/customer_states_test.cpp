@@ -104,6 +104,20 @@ TEST(CustomerApproach, EndsAtHalfAMetreFromTheWaypoint) {
   EXPECT_TRUE(w.RunUntil([&] { return beyond->Arrived; }, 5)) << "it walks the last bit";
 }
 
+// A waypoint the walkable floor does not reach (here inside a crate) is
+// reached where the path ends; waiting short of it, the customer would hold
+// up everyone behind it.
+TEST(CustomerApproach, AWaypointOffTheFloorIsReachedWhereThePathEnds) {
+  World w;
+  GameObject* crate = GameObject::Create("Crate");
+  crate->isStatic = true;
+  crate->AddComponent<engine::BoxCollider>(Vector3(3, 2.5f, 2));
+  crate->GetTransform()->SetPosition({0, 1.25f, 5});
+  NPC* c = w.Settled({0, 0, 0}, {0, 0, 4.5f}, 5, ModePayement::MasterCard);
+  ASSERT_TRUE(w.RunUntil([&] { return c->Arrived; }, 10)) << "stood at x " << c->GetTransform()->Position().x << ", z " << c->GetTransform()->Position().z;
+  EXPECT_GT(Vector3::Distance(c->GetTransform()->Position(), {0, 0, 4.5f}), 0.5f) << "short of the waypoint";
+}
+
 // A unit's spot can lie in the margin the walkable mesh keeps from a wall:
 // the customer steps the last stretch without its agent, and neither the
 // agent nor its next physics step puts it back on the mesh's edge.
