@@ -19,10 +19,8 @@
 #include "content/shop/ShellPanels.h"
 #include "engine/audio/AudioListener.h"
 #include "engine/audio/AudioSource.h"
-#include "engine/core/Engine.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Transform.h"
-#include "engine/navigation/NavigationWorld.h"
 #include "engine/physics/CharacterBody.h"
 #include "engine/physics/Physics.h"
 #include "engine/render/Camera.h"
@@ -258,13 +256,6 @@ void ShopScene::Build(engine::Scene& /*scene*/, const CatalogData& catalog) {
   // Customers step round the player; the player walks through a crowded
   // doorway or queue rather than being shut in by it.
   engine::Physics::IgnoreLayerCollision(Layers::Player, Layers::Customers);
-  // The walkable floor keeps a customer's own radius from walls and
-  // furniture: with a wider margin the doorway left room for one customer
-  // only, and those coming in and those going out blocked one another.
-  auto& navigation = engine::Engine::Current().GetSubsystem<engine::NavigationWorld>();
-  engine::NavBuildSettings walkable = navigation.Settings();
-  walkable.agentRadius = CustomerModels::Radius;
-  navigation.SetSettings(walkable);
 
   // The single instances everyone looks up by type come first: lookups walk
   // the scene from its first object, and every box and shelf level made at

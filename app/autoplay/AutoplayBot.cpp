@@ -215,7 +215,7 @@ Vector3 AutoplayBot::Middle(const engine::GameObject* object) {
 KeshBox* AutoplayBot::BoxOf(const std::string& item) {
   KeshBox* found = nullptr;
   for (KeshBox* box : engine::FindObjectsOfType<KeshBox>(false))
-    if (box->ItemName == item && !box->BoxInUse) found = box;
+    if (box->ItemName == item && !box->BoxInUse && InShop(box->GetTransform()->Position())) found = box;
   return found;
 }
 
@@ -624,7 +624,8 @@ void AutoplayBot::OrderShortfall() {
     for (const Shortage& s : Shortages(plan)) {
       int32_t boxed = 0;
       for (KeshBox* box : engine::FindObjectsOfType<KeshBox>(false))
-        if (box->ItemName == s.item && !box->BoxInUse) boxed += Occupied(box->Slots);
+        if (box->ItemName == s.item && !box->BoxInUse && InShop(box->GetTransform()->Position()))
+          boxed += Occupied(box->Slots);
       const bool listed = std::any_of(lines.begin(), lines.end(), [&](const OrderLine& l) { return l.item == s.item; });
       if (boxed >= s.missing || listed || lines.size() >= 5) continue;
       const float price = MarketPrice(s.item) * BoxUnits;
@@ -662,7 +663,8 @@ KeshBox* AutoplayBot::FullestBoxOf(const std::string& item) {
   KeshBox* best = nullptr;
   int32_t most = 0;
   for (KeshBox* box : engine::FindObjectsOfType<KeshBox>(false)) {
-    if (box->ItemName != item || box->BoxInUse) continue;
+    // A box that left the shop (one that fell off the world) is not stock.
+    if (box->ItemName != item || box->BoxInUse || !InShop(box->GetTransform()->Position())) continue;
     const int32_t n = Occupied(box->Slots);
     if (n > most) {
       most = n;
