@@ -28,14 +28,15 @@ struct DaySample {
 
 struct DayReport {
   int32_t orders = 0;
-  float orderSpent = 0;
+  // Money in double: float sums of a day of sales drift by cents.
+  double orderSpent = 0;
   int32_t goodsOrdered = 0;  // goods only, furniture not counted
   int32_t furnitureOrdered = 0;
-  float purchases = 0;  // shop offers bought on the computer
+  double purchases = 0;  // shop offers bought on the computer
   int32_t goodsShelved = 0;
   int32_t goodsSold = 0;  // paid for, at the counter or a hired cashier
-  float sales = 0;
-  float startBalance = 0;
+  double sales = 0;
+  double startBalance = 0;
   float balance = 0;
   int32_t startLevel = 0;
   int32_t level = 0;

@@ -187,7 +187,7 @@ void ShopAudit::Observe(DaySample& sample, DayReport& report, bool booksClosed) 
                   " sold",
               sample, report);
 
-  const float expected = report.startBalance - report.orderSpent - report.purchases + report.sales;
+  const double expected = report.startBalance - report.orderSpent - report.purchases + report.sales;
   if (booksClosed && std::abs(sample.balance - expected) > 0.05f) {
     char text[160];
     std::snprintf(text, sizeof text, "the balance is %.2f$ but the books say %.2f$", sample.balance, expected);
