@@ -497,7 +497,7 @@ bool AutoplayBot::PlaceShelf(size_t plan) {
 
 // Carries one box to the unit and fills the given levels from it, in turn,
 // while it holds goods; each fill asks for the price on the keypad.
-bool AutoplayBot::StockLevels(KeshBox* box, const std::vector<engine::Ref<TriggerShelf>>& levels, size_t plan) {
+bool AutoplayBot::StockLevels(KeshBox* box, std::vector<engine::Ref<TriggerShelf>> levels, size_t plan) {
   if (!box) return false;
   engine::Ref<engine::GameObject> boxObject(box->GetGameObject());
   KeshLinker& links = *Controller().LinkerController;
@@ -510,14 +510,24 @@ bool AutoplayBot::StockLevels(KeshBox* box, const std::vector<engine::Ref<Trigge
   if (!AimAndPress([&] { return boxObject ? Middle(boxObject.Get()) : at; }, links.PickUp.Get(), "the pick-up button"))
     return false;
   Frames(2);
+  // Among boxes lying close together (or on one another) the aim may have
+  // picked up a neighbour of the one meant: its goods go where they are short.
+  if (KeshBox* held = Character().BoxHolding.Get(); held && held->ItemName != item) {
+    levels.clear();
+    for (size_t other = 0; other < PlanCount && levels.empty(); ++other)
+      for (const Shortage& s : Shortages(other))
+        if (s.item == held->ItemName) {
+          levels = s.levels;
+          plan = other;
+        }
+  }
   const Vector3 front = FrontOf(plan);
   auto putDown = [&] { PutDownHeldBox(); };
   if ((byTheDoor && !WalkTo(3.8f, -1.5f)) || !WalkTo(front.x, front.z)) {
     putDown();
     return false;
   }
-  // The price of what is in the hands: among boxes lying close together the
-  // aim may have picked up a neighbour of the one meant.
+  // The price of what is in the hands.
   const std::string inHands = Character().BoxHolding ? Character().BoxHolding->ItemName : item;
   const std::string price =
       engine::NumberText::ShortestFloat(std::floor(MarketPrice(inHands) * Markup * 10.0f) / 10.0f);

@@ -86,7 +86,7 @@ class AutoplayBot {
   bool Order(const std::vector<OrderLine>& lines, const std::string& what);
   bool OrderUnit(size_t plan);
   bool PlaceShelf(size_t plan);
-  bool StockLevels(KeshBox* box, const std::vector<engine::Ref<TriggerShelf>>& levels, size_t plan);
+  bool StockLevels(KeshBox* box, std::vector<engine::Ref<TriggerShelf>> levels, size_t plan);
   struct Shortage {
     std::string item;
     int32_t missing = 0;

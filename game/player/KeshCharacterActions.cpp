@@ -40,11 +40,11 @@ void KeshCharacter::FillShelf(Ref<TriggerShelf> levelRef) {
   if (!level || !box || !_KeshController) return;
 
   // An earlier fill's unpacking moves its goods one by one over several
-  // frames; until a unit reaches its slot both still look free here.
+  // frames; until a unit leaves its box both still look free here. Once out
+  // of the box it is on its slot, or a customer has taken it from there.
   std::erase_if(unpacking_, [](const auto& pair) {
     GameObject* unit = pair.first.Get();
-    GameObject* slot = pair.second.Get();
-    return !unit || !slot || unit->GetTransform()->Parent() == slot->GetTransform();
+    return !unit || !pair.second || !unit->GetComponentInParent<KeshBox>();
   });
   auto pendingUnit = [&](GameObject* unit) {
     return std::any_of(unpacking_.begin(), unpacking_.end(), [&](const auto& p) { return p.first == unit; });

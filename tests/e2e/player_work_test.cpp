@@ -105,10 +105,20 @@ TEST_F(PlayerWorkTest, FillingALevelMovesWhatFitsAndRefusesWhatDoesNot) {
   for (const auto& slot : low.SlotsMenu)
     EXPECT_EQ(slot->GetTransform()->GetChild(0)->GetGameObject()->GetComponent<ItemInfo>()->Priceitem, 2.5f);
 
+  // A good a customer took before the next fill (here: carried off to a
+  // basket that stays) frees its slot for that fill.
+  engine::GameObject* basket = engine::GameObject::Create("Basket");
+  low.SlotsMenu[2]->GetTransform()->GetChild(0)->SetParent(basket->GetTransform(), true);
+  low.TakeItem(low.SlotsMenu[2].Get());
+  ASSERT_EQ(Goods(low), 5);
+  Fill(low);
+  EXPECT_EQ(Goods(low), 6);
+  EXPECT_EQ(Goods(*six), 1);
+
   // The full level takes no more.
   told = Fill(low);
   EXPECT_EQ(told, std::vector<std::string>{"货架已满"});
-  EXPECT_EQ(Goods(*six), 2);
+  EXPECT_EQ(Goods(*six), 1);
 
   // Another item does not go onto a level of chips.
   bot_->AimAt({FrontX - 1.0f, Floor, FrontZ - 1.0f});
