@@ -417,6 +417,7 @@ bool AutoplayBot::Order(const std::vector<OrderLine>& lines, const std::string& 
   engine::GameObject* screen = computer.GetGameObject();
   if (!Press(ButtonBelow(screen, "Shop"), "the catalog button")) return CloseComputer() && false;
   int32_t units = 0, furniture = 0;
+  float cost = 0;
   for (const OrderLine& line : lines) {
     engine::GameObject* entry = nullptr;
     for (const auto& page : computer.COMP) {
@@ -441,7 +442,10 @@ bool AutoplayBot::Order(const std::vector<OrderLine>& lines, const std::string& 
     int32_t count = 1;
     if (Shown(more))
       for (count = 0; count < line.units; ++count) Press(more, "an entry's + button");
-    if (Press(ButtonBelow(entry, "Basket"), "an entry's basket button")) (goods ? units : furniture) += count;
+    if (Press(ButtonBelow(entry, "Basket"), "an entry's basket button")) {
+      (goods ? units : furniture) += count;
+      if (catalogEntry) cost += catalogEntry->PriceItem * static_cast<float>(count);
+    }
   }
   const float before = Balance();
   booksOpen_ = true;  // paid and delivered before this order is written down
@@ -449,11 +453,13 @@ bool AutoplayBot::Order(const std::vector<OrderLine>& lines, const std::string& 
   const bool basketShown = computer.PanelBasket && computer.PanelBasket->ActiveInHierarchy();
   bool ordered = (basketShown || Press(ButtonBelow(screen, "OpenBasket"), "the basket button")) &&
                  Press(ButtonBelow(screen, "OrderBtn"), "the order button");
+  // What the basket costs, not what the balance lost meanwhile: a hired
+  // cashier may take a payment during the frames of the order.
   const float spent = before - Balance();
   booksOpen_ = false;
   if (ordered && spent > 0) {
     ++report_.orders;
-    report_.orderSpent += spent;
+    report_.orderSpent += cost;
     report_.goodsOrdered += units;
     report_.furnitureOrdered += furniture;
     Step("ordered " + what);
