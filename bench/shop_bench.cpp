@@ -131,6 +131,15 @@ void BM_ShopStartup(benchmark::State& state) {
 }
 BENCHMARK(BM_ShopStartup)->Arg(100)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond)->Iterations(2);
 
+// Loads the shop from `store` and lets it settle.
+std::unique_ptr<engine::Engine> SettledShop(float seconds) {
+  auto engine = std::make_unique<engine::Engine>();
+  engine->SetBuildOrder(content::Scenes::BuildOrder(Catalog()));
+  engine->LoadSceneNow(content::ShopScene::Name);
+  engine->RunFor(seconds, FrameTime);
+  return engine;
+}
+
 // A shop with `boxes` boxes of chips (twelve kinds of count) lying side by
 // side on the floor, loaded and settled.
 std::unique_ptr<engine::Engine> BoxShop(engine::KeyValueStore& store, int32_t boxes) {
@@ -140,11 +149,7 @@ std::unique_ptr<engine::Engine> BoxShop(engine::KeyValueStore& store, int32_t bo
     lines.push_back(WorldRecord::FormatLine("Interactive Box", "薯片", "icon_chips", 0, 1 + i % 12,
                                             Spot(i), {}));
   store.SetString(KeshRef::ContainerGamePlay, WorldRecord::JoinLines(lines));
-  auto engine = std::make_unique<engine::Engine>();
-  engine->SetBuildOrder(content::Scenes::BuildOrder(Catalog()));
-  engine->LoadSceneNow(content::ShopScene::Name);
-  engine->RunFor(5.0f, FrameTime);  // registered, fallen and settled
-  return engine;
+  return SettledShop(5.0f);  // registered, fallen and settled
 }
 
 // One frame of a shop with N boxes of goods lying side by side on the floor
@@ -188,15 +193,6 @@ void BM_FrameWithMovingBoxes(benchmark::State& state) {
   engine::Log::SetEnabled(true);
 }
 BENCHMARK(BM_FrameWithMovingBoxes)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
-
-// Loads the shop from `store` and lets it settle.
-std::unique_ptr<engine::Engine> SettledShop(float seconds) {
-  auto engine = std::make_unique<engine::Engine>();
-  engine->SetBuildOrder(content::Scenes::BuildOrder(Catalog()));
-  engine->LoadSceneNow(content::ShopScene::Name);
-  engine->RunFor(seconds, FrameTime);
-  return engine;
-}
 
 // One frame of a shop with N stocked and priced shelf units.
 void BM_FrameWithShelfUnits(benchmark::State& state) {

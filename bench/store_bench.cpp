@@ -14,7 +14,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "bench/ScratchDir.h"
+#include "tests/support/TempDir.h"
 #include "engine/storage/Prefs.h"
 #include "engine/storage/SqliteStore.h"
 #include "game/frame/KeshBackend.h"
@@ -35,8 +35,8 @@ class MaxLatency {
 };
 
 void BM_SaveDataThroughStore(benchmark::State& state) {
-  ScratchDir dir;
-  engine::SqliteStore store(dir.File());
+  testing_support::TempDir dir;
+  engine::SqliteStore store((dir / "shop.db"));
   engine::Prefs::Scope scope(store);
   const char* texts[] = {"12.5", "13.5"};
   MaxLatency latency;
@@ -54,9 +54,9 @@ BENCHMARK(BM_SaveDataThroughStore);
 // autoCheckpoint 0 leaves the log to grow, so it is emptied every 1000 writes
 // with the clock stopped; otherwise SQLite checkpoints inside the writes.
 void RawUpsert(benchmark::State& state, const char* synchronous, bool autoCheckpoint) {
-  ScratchDir dir;
+  testing_support::TempDir dir;
   sqlite3* db = nullptr;
-  if (sqlite3_open(dir.File().c_str(), &db) != SQLITE_OK) {
+  if (sqlite3_open((dir / "shop.db").c_str(), &db) != SQLITE_OK) {
     state.SkipWithError("open failed");
     return;
   }
@@ -108,9 +108,9 @@ BENCHMARK(BM_RawUpsertFull);
 // file holds `range(0)` keys, as a grown shop's world records and shelf
 // slots would.
 void BM_RewritePrefsFileFsync(benchmark::State& state) {
-  ScratchDir dir;
-  const std::filesystem::path file = dir.File().replace_extension(".prefs");
-  const std::filesystem::path temporary = dir.File().replace_extension(".prefs.tmp");
+  testing_support::TempDir dir;
+  const std::filesystem::path file = (dir / "shop.db").replace_extension(".prefs");
+  const std::filesystem::path temporary = (dir / "shop.db").replace_extension(".prefs.tmp");
   std::string body;
   for (int64_t k = 0; k < state.range(0); ++k)
     body += "Slot_" + std::to_string(k) + "=icon_chips|薯片|true|3.50\n";

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "bench/ScratchDir.h"
+#include "tests/support/TempDir.h"
 #include "engine/core/Vector3.h"
 #include "engine/storage/MemoryStore.h"
 #include "engine/storage/SqliteStore.h"
@@ -30,10 +30,10 @@ void BM_PoseSave(benchmark::State& state) {
     lines.push_back(WorldRecord::FormatLine("Interactive Box", "薯片", "icon_chips", 0, 1 + i % kinds,
                                             {static_cast<float>(i % 40) * 0.8f, 0.2f, static_cast<float>(i / 40) * 0.8f},
                                             {}));
-  ScratchDir dir;
+  testing_support::TempDir dir;
   std::unique_ptr<engine::KeyValueStore> store;
   if (state.range(2) == 1) store = std::make_unique<engine::MemoryStore>();
-  if (state.range(2) == 2) store = std::make_unique<engine::SqliteStore>(dir.File());
+  if (state.range(2) == 2) store = std::make_unique<engine::SqliteStore>((dir / "shop.db"));
   WorldRecord::Table table;
   table.Load(WorldRecord::JoinLines(lines));
   int32_t box = 0;
