@@ -7,6 +7,7 @@
 #include "engine/core/Find.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
+#include "engine/navigation/NavMeshAgent.h"
 #include "engine/storage/Prefs.h"
 #include "game/checkout/ItemInfo.h"
 #include "game/checkout/SideCashier.h"
@@ -23,6 +24,20 @@
 namespace autoplay {
 
 namespace {
+
+// Where a standing customer's agent thinks it is going, for the stuck message.
+std::string AgentState(const NPC& npc) {
+  const engine::NavMeshAgent* agent = npc.Agent.Get();
+  if (!agent) return "no agent";
+  if (!agent->IsEnabled()) return "agent off";
+  char text[160];
+  const char* status[] = {"complete", "partial", "invalid"};
+  const engine::Vector3 to = agent->Destination();
+  std::snprintf(text, sizeof text, "agent to (%.1f, %.1f), %s path, %.1f m left, %.2f m/s%s", to.x, to.z,
+                status[static_cast<int>(agent->PathStatus())], agent->RemainingDistance(),
+                agent->Velocity().Magnitude(), agent->IsOnNavMesh() ? "" : ", off the mesh");
+  return text;
+}
 
 bool AtACashier(const engine::Transform* customer) {
   for (SideCashier* cashier : engine::FindObjectsOfType<SideCashier>(false))
@@ -116,9 +131,10 @@ void ShopAudit::Follow(Visit& visit, DaySample& sample, DayReport& report) {
         {npc.CheckpriceOnce, "priced"},  {!npc.Items.empty(), "carrying"}};
     for (const auto& [set, name] : flags)
       if (set) doing += std::string(doing.empty() ? "" : ", ") + name;
-    char text[200];
-    std::snprintf(text, sizeof text, "a customer has stood at (%.1f, %.1f) for %d s (%s)", at.x, at.z,
-                  static_cast<int>(sample.time - visit.lastChange), doing.empty() ? "on its way in" : doing.c_str());
+    char text[400];
+    std::snprintf(text, sizeof text, "a customer has stood at (%.1f, %.1f) for %d s (%s; %s)", at.x, at.z,
+                  static_cast<int>(sample.time - visit.lastChange), doing.empty() ? "on its way in" : doing.c_str(),
+                  AgentState(npc).c_str());
     Violation(text, sample, report);
   }
 }

@@ -295,7 +295,10 @@ struct NavigationWorld::Impl {
     p.maxSpeed = a.stopped_ ? 0.0f : std::max(0.0f, a.speed);
     p.collisionQueryRange = p.radius * 12;
     p.pathOptimizationRange = p.radius * 30;
-    p.separationWeight = 2;
+    // Neighbours within the query range push each other apart; Detour's usual
+    // weight of 2 is as strong as a slow walk 2.5 m off, and held walkers
+    // short of a spot past a standing agent for ever.
+    p.separationWeight = 0.5f;
     p.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO |
                     DT_CROWD_OBSTACLE_AVOIDANCE | DT_CROWD_SEPARATION;
     p.obstacleAvoidanceType = 0;

@@ -461,6 +461,43 @@ TEST(NavigationAgent, CopiesOfATemplateWalkOnTheirOwn) {
   EXPECT_EQ(prefab->GetTransform()->Position(), Vector3::Zero());
 }
 
+// A customer standing in a shop's aisle must not hold back one walking to a
+// spot past it: the crowd's push between neighbours, as strong as a slow
+// walk within 2.5 m, held such walkers short for ever, and two of them at
+// a corner held each other still.
+TEST(NavigationAgent, WalkerGetsPastACustomerStandingInAnAisle) {
+  struct Case {
+    const char* what;
+    Vector3 standing, to;
+    float speed;
+  };
+  const Case cases[] = {
+      {"mid-aisle, spot straight behind", {0, 0, 0}, {0, 0, 3}, 1.0f},
+      {"mid-aisle, spot to one side", {0, 0, 0}, {0.7f, 0, 3}, 1.0f},
+      {"to one side, spot just past it", {-0.5f, 0, 0}, {0.5f, 0, 1}, 1.0f},
+      {"a faster walker", {0.3f, 0, 0}, {-0.7f, 0, 3}, 2.5f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Engine engine;
+    Floor();
+    // An aisle 3 m wide: 2 m of walkable floor.
+    StaticBox("WestShelves", {-2, 1, 0}, {1, 2, 16});
+    StaticBox("EastShelves", {2, 1, 0}, {1, 2, 16});
+    GameObject* standing = Walker("Standing", c.standing);
+    standing->GetComponent<NavMeshAgent>()->radius = 0.3f;
+    GameObject* walker = Walker("Walker", {0, 0, -6});
+    auto* agent = walker->GetComponent<NavMeshAgent>();
+    agent->radius = 0.3f;
+    agent->speed = c.speed;
+    engine.Frame(Frame);
+    ASSERT_TRUE(agent->SetDestination(c.to));
+    const bool arrived = Walk(engine, walker, c.to, 0.2f, 30);
+    SCOPED_TRACE(World(engine).DebugDump());
+    EXPECT_TRUE(arrived) << "held at " << Str(walker->GetTransform()->Position());
+  }
+}
+
 // ---------------------------------------------------------------- obstacles
 
 TEST(NavigationObstacle, CarvedCrateIsWalkedAroundAndTheRouteReopensWhenItGoes) {
