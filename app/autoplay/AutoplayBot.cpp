@@ -756,10 +756,11 @@ bool AutoplayBot::TrashHeldBox() {
   engine::Ref<KeshBox> held(Character().BoxHolding.Get());
   if (!held || Occupied(held->Slots) > 0) return false;
   if (!WalkTo(5.0f, -7.4f)) return false;
-  // Over the near rim and down inside, where the box is taken away, once the
-  // lids have swung open for the player standing by.
+  // Once the lids have swung open for the player standing by, at the inside
+  // of the far wall: a box let go over the near rim lands on it and falls
+  // back into the street, where the next walk past shoves it about.
   Run(1.0f);
-  AimAt({5.0f, 0.6f, -9.0f});
+  AimAt({5.0f, 1.05f, -9.09f});
   if (!Press(links.DropBtn.Get(), "the drop button at the dumpster")) return false;
   Run(2.0f);
   if (held) {

@@ -300,6 +300,42 @@ TEST_F(PlayerWorkTest, TheTrashAreaOpensTheLidsAndLeavingItClosesThem) {
   EXPECT_TRUE(lidsIn("CloseLid01")) << "walking away closes them";
 }
 
+// From the trash area the dumpster's near rim stands in the way of the
+// bottom: a box let go over the rim lands outside, one let go above the
+// inside of the far wall falls in and is taken away.
+TEST_F(PlayerWorkTest, ABoxDroppedIntoTheDumpsterFromTheTrashAreaIsTakenAway) {
+  ASSERT_FALSE(HasFatalFailure());
+  bot_->WalkPath({{0, -4.6f}});
+  bot_->AimAt(PlayerBot::Middle(shop_->Named("DoorMain")));
+  bot_->Press(Links().BtnInteract, "BtnInteract");
+  shop_->Run(1.0f);
+  struct Throw {
+    float x;
+    Vector3 aim;
+    bool takenAway;
+  };
+  const Throw throws[] = {{5.0f, {5.0f, 0.6f, -9.0f}, false},
+                          {4.8f, {4.8f, 1.05f, -9.09f}, true},
+                          {5.0f, {5.0f, 1.05f, -9.09f}, true},
+                          {5.2f, {5.2f, 1.05f, -9.09f}, true}};
+  for (const Throw& t : throws) {
+    SCOPED_TRACE("aimed at (" + std::to_string(t.aim.x) + ", " + std::to_string(t.aim.y) + ", " + std::to_string(t.aim.z) + ")");
+    Deliver({{"薯片", 1}});
+    PickUp(Box("薯片"));
+    ASSERT_FALSE(HasFatalFailure());
+    engine::Ref<KeshBox> held(bot_->Character().BoxHolding.Get());
+    bot_->WalkPath({{0, -4.0f}, {0, -7.3f}, {3.0f, -7.3f}, {t.x, -7.4f}});
+    shop_->Run(1.0f);
+    bot_->AimAt(t.aim);
+    shop_->Frames(2);
+    bot_->Press(Links().DropBtn, "DropBtn");
+    shop_->Run(2.0f);
+    EXPECT_EQ(!held, t.takenAway);
+    if (held) engine::Destroy(held->GetGameObject());
+    bot_->WalkPath({{3.0f, -7.3f}, {0, -7.3f}, {0, -4.0f}});
+  }
+}
+
 TEST_F(PlayerWorkTest, PressingFillAgainWhileTheGoodsStillGlideMovesNothingTwice) {
   ASSERT_FALSE(HasFatalFailure());
   Deliver({{"木货架", 1}, {"薯片", 5}});
@@ -369,3 +405,4 @@ TEST_F(PlayerWorkTest, WhileServingAtTheCounterOnlyTheCountersThingsAreOffered) 
 }
 
 }  // namespace
+
