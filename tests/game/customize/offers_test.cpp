@@ -22,6 +22,7 @@
 #include "game/frame/KeshRef.h"
 #include "game/frame/KeshUI.h"
 #include "game/stock/ComputerController.h"
+#include "support/SceneFixture.h"
 
 namespace {
 
@@ -39,12 +40,8 @@ struct OfferSpec {
   bool two = false;
 };
 
-class OffersTest : public ::testing::Test {
+class OffersTest : public testing_support::SceneFixture<> {
  protected:
-  engine::MemoryStore store;
-  engine::Prefs::Scope scope{store};
-  engine::Log::Capture logs;
-  std::unique_ptr<engine::Engine> game;
 
   Ref<KeshController> manager;
   Ref<GameObject> computer;
@@ -66,7 +63,7 @@ class OffersTest : public ::testing::Test {
     return go;
   }
 
-  void Build() {
+  void Build() override {
     GameObject* canvas = GameObject::Create("Canvas");
     GameObject* managerObject = GameObject::Create("GameManager");
     auto* k = managerObject->AddComponent<KeshController>();
@@ -115,12 +112,6 @@ class OffersTest : public ::testing::Test {
     }
   }
 
-  void Launch() {
-    game = std::make_unique<engine::Engine>();
-    game->SetBuildOrder({{"shop", [this](engine::Scene&) { Build(); }}});
-    game->LoadSceneNow(0);
-    game->Frame(Dt);
-  }
 
   // Opens the customize page; its offers start in the next frame.
   void OpenPage() {

@@ -40,6 +40,7 @@
 #include "game/stock/ComputerController.h"
 #include "game/stock/KeshBox.h"
 #include "game/stock/TriggerShelf.h"
+#include "support/SceneFixture.h"
 
 namespace frame_test {
 
@@ -96,12 +97,8 @@ class CountingStore final : public engine::KeyValueStore {
   std::map<std::string, int> stringWrites_;
 };
 
-class ShopScene : public ::testing::Test {
+class ShopScene : public testing_support::SceneFixture<CountingStore> {
  protected:
-  CountingStore store;
-  engine::Prefs::Scope storeScope{store};
-  engine::Log::Capture logs;
-  std::unique_ptr<engine::Engine> game;
 
   // Filled while the scene is built.
   Ref<KeshController> controller;
@@ -143,7 +140,7 @@ class ShopScene : public ::testing::Test {
     return item;
   }
 
-  void Build() {
+  void Build() override {
     GameObject* canvas = GameObject::Create("Canvas");
     engine::Transform* c = canvas->GetTransform();
 
@@ -298,19 +295,7 @@ class ShopScene : public ::testing::Test {
     if (extraContent) extraContent();
   }
 
-  // Builds and loads a fresh scene on the current store: everything wakes,
-  // then one frame runs every start.
-  void Launch() {
-    game.reset();
-    game = std::make_unique<engine::Engine>();
-    game->SetBuildOrder({{"shop", [this](engine::Scene&) { Build(); }}});
-    game->LoadSceneNow(0);
-    game->Frame(Dt);
-  }
 
-  void Frames(int count) {
-    for (int i = 0; i < count; ++i) game->Frame(Dt);
-  }
 
   std::string Records() const { return store.GetString("GamePlayContainers"); }
 

@@ -19,6 +19,7 @@
 #include "game/frame/KeshRef.h"
 #include "game/frame/KeshUI.h"
 #include "game/shell/LoginPanel.h"
+#include "support/SceneFixture.h"
 
 namespace {
 
@@ -27,12 +28,8 @@ using engine::Ref;
 
 constexpr float Dt = 1.0f / 60;
 
-class WelcomeTest : public ::testing::Test {
+class WelcomeTest : public testing_support::SceneFixture<> {
  protected:
-  engine::MemoryStore store;
-  engine::Prefs::Scope scope{store};
-  engine::Log::Capture logs;
-  std::unique_ptr<engine::Engine> game;
 
   Ref<KeshController> manager;
   Ref<KeshUI> ui;
@@ -47,7 +44,7 @@ class WelcomeTest : public ::testing::Test {
     return go;
   }
 
-  void Build() {
+  void Build() override {
     GameObject* canvas = GameObject::Create("Canvas");
     GameObject* managerObject = GameObject::Create("GameManager");
     auto* k = managerObject->AddComponent<KeshController>();
@@ -69,12 +66,6 @@ class WelcomeTest : public ::testing::Test {
     flags = GameObject::Create("Player")->AddComponent<BooleanManager>();
   }
 
-  void Launch() {
-    game = std::make_unique<engine::Engine>();
-    game->SetBuildOrder({{"shop", [this](engine::Scene&) { Build(); }}});
-    game->LoadSceneNow(0);
-    game->Frame(Dt);
-  }
 
   LoginPanel* Login() { return ui->PanelLoginName->GetComponent<LoginPanel>(); }
   bool Page0() { return ui->PanelTutorial0->ActiveSelf(); }

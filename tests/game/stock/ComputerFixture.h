@@ -36,6 +36,7 @@
 #include "game/stock/ComputerController.h"
 #include "game/stock/KeshBox.h"
 #include "game/stock/PendingLine.h"
+#include "support/SceneFixture.h"
 
 namespace computer_test {
 
@@ -67,12 +68,8 @@ inline engine::Button* ButtonObject(GameObject* parent, const std::string& name,
   return Child(parent, name, active)->AddComponent<engine::Button>();
 }
 
-class ComputerFixture : public ::testing::Test {
+class ComputerFixture : public testing_support::SceneFixture<> {
  protected:
-  engine::MemoryStore store;
-  engine::Prefs::Scope storeScope{store};
-  engine::Log::Capture logs;
-  std::unique_ptr<engine::Engine> game;
 
   Ref<KeshController> manager;
   Ref<KeshUI> ui;
@@ -141,7 +138,7 @@ class ComputerFixture : public ::testing::Test {
     computer->COMP.emplace_back(page);
   }
 
-  void Build() {
+  void Build() override {
     GameObject* canvas = GameObject::Create("Canvas");
 
     // ---- the game manager: banners, small-box deliveries
@@ -213,16 +210,7 @@ class ComputerFixture : public ::testing::Test {
     c->RewardHelper = Child(panel, "RewardHelper", false);
   }
 
-  void Launch() {
-    game = std::make_unique<engine::Engine>();
-    game->SetBuildOrder({{"shop", [this](engine::Scene&) { Build(); }}});
-    game->LoadSceneNow(0);
-    game->Frame(Dt);
-  }
 
-  void Frames(int count) {
-    for (int i = 0; i < count; ++i) game->Frame(Dt);
-  }
 
   // Opens the computer and its catalog, as the player and the menu do.
   void Open() {
