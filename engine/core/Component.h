@@ -90,8 +90,8 @@ class Component : public EngineObject {
   virtual void OnCollisionEnter(const Collision& collision) {}
   virtual void OnCollisionExit(const Collision& collision) {}
 
-  // Engine-side switch: components that never update can say so to keep
-  // the per-frame walk short.
+  // Read once, when the component is added: components that never update
+  // say so and stay out of the per-frame walks.
   virtual bool WantsUpdates() const { return true; }
 
  private:

@@ -67,7 +67,9 @@ void Engine::Call(Component* c, Hook&& hook, const char* what) {
   }
 }
 
-void Engine::Register(Component* c) { components_.push_back(c); }
+void Engine::Register(Component* c) {
+  if (c->WantsUpdates()) updating_.push_back(c);
+}
 
 void Engine::WakeAndEnable(Component* c) {
   GameObject* go = c->gameObject_;
@@ -146,9 +148,9 @@ void Engine::Frame(float deltaTime) {
     accumulator_ -= FixedStep;
     inFixedStep_ = true;
     for (size_t i = 0; i < subsystemOrder_.size(); ++i) subsystemOrder_[i]->BeforeFixedUpdate(FixedStep);
-    for (size_t i = 0, n = components_.size(); i < n; ++i) {
-      Component* c = components_[i];
-      if (c->started_ && c->enableCalled_ && c->WantsUpdates()) Call(c, [](Component* x) { x->FixedUpdate(); }, "FixedUpdate");
+    for (size_t i = 0, n = updating_.size(); i < n; ++i) {
+      Component* c = updating_[i];
+      if (c->started_ && c->enableCalled_) Call(c, [](Component* x) { x->FixedUpdate(); }, "FixedUpdate");
     }
     for (size_t i = 0; i < subsystemOrder_.size(); ++i) subsystemOrder_[i]->AfterFixedUpdate(FixedStep);
     inFixedStep_ = false;
@@ -156,9 +158,9 @@ void Engine::Frame(float deltaTime) {
   }
 
   for (size_t i = 0; i < subsystemOrder_.size(); ++i) subsystemOrder_[i]->BeforeUpdate(deltaTime);
-  for (size_t i = 0, n = components_.size(); i < n; ++i) {
-    Component* c = components_[i];
-    if (c->started_ && c->enableCalled_ && c->WantsUpdates()) Call(c, [](Component* x) { x->Update(); }, "Update");
+  for (size_t i = 0, n = updating_.size(); i < n; ++i) {
+    Component* c = updating_[i];
+    if (c->started_ && c->enableCalled_) Call(c, [](Component* x) { x->Update(); }, "Update");
   }
   ProcessDestroys();
 
@@ -172,9 +174,9 @@ void Engine::Frame(float deltaTime) {
   std::erase_if(delayedDestroys_, [](const DelayedDestroy& d) { return !d.object; });
   ProcessDestroys();
 
-  for (size_t i = 0, n = components_.size(); i < n; ++i) {
-    Component* c = components_[i];
-    if (c->started_ && c->enableCalled_ && c->WantsUpdates()) Call(c, [](Component* x) { x->LateUpdate(); }, "LateUpdate");
+  for (size_t i = 0, n = updating_.size(); i < n; ++i) {
+    Component* c = updating_[i];
+    if (c->started_ && c->enableCalled_) Call(c, [](Component* x) { x->LateUpdate(); }, "LateUpdate");
   }
   ProcessDestroys();
   // Copies made during this frame start before it ends.
@@ -321,7 +323,7 @@ void Engine::ProcessDestroys() {
   }
   if (!pendingRemoval_) return;
   pendingRemoval_ = false;
-  std::erase_if(components_, [](Component* c) { return c->Handle()->target == nullptr; });
+  std::erase_if(updating_, [](Component* c) { return c->Handle()->target == nullptr; });
   active_->RemoveDead(deadObjects_);
   persistent_->RemoveDead(deadObjects_);
   ReapTasks();

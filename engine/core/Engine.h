@@ -180,7 +180,8 @@ class Engine {
   std::unique_ptr<Scene> persistent_;
   int pendingLoad_ = -1;
 
-  std::vector<Component*> components_;  // creation order
+  // Those that update (WantsUpdates), in creation order.
+  std::vector<Component*> updating_;
   std::vector<Ref<Component>> pendingStart_;
   std::vector<Ref<GameObject>> destroyQueue_;
   std::vector<Ref<Component>> componentDestroyQueue_;
