@@ -685,7 +685,13 @@ void WorldImpl::SyncBody(BodyState& b) {
   if (version == b.syncedVersion) return;
   // Whatever rested on or against it at the old place must not hang there.
   if (b.inBullet && b.HasSolids()) WakeBodiesNear(*b.bullet);
+  const btVector3 from = b.bullet->getWorldTransform().getOrigin();
   b.bullet->setCenterOfMassTransform(PoseOf(*b.transform));
+  // Bullet gives a kinematic body the velocity of its move, to push with; a
+  // jump (a box taken into the hands, an agent put back on the mesh) is a
+  // teleport, and at that speed it flung what lay beside it out of the world.
+  if (!b.dynamic && (b.bullet->getWorldTransform().getOrigin() - from).length() > TeleportDistance)
+    b.bullet->setInterpolationWorldTransform(b.bullet->getWorldTransform());
   if (b.killed) {
     // Put back into the world by the game: simulate again.
     b.killed = false;

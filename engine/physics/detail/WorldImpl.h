@@ -147,6 +147,9 @@ class WorldImpl {
   static constexpr float Friction = 0.6f;
   // Body contacts within this distance count as touching.
   static constexpr float ContactOffset = 0.01f;
+  // A kinematic body moved farther than this in one step was put there, not
+  // walked: it pushes nothing on the way (15 m/s at the fixed step).
+  static constexpr float TeleportDistance = 0.3f;
 
   WorldImpl();
   ~WorldImpl();

@@ -432,6 +432,40 @@ TEST(PhysicsBodies, KinematicHoldsAndDynamicFallsAgain) {
   EXPECT_NEAR(box->GetTransform()->Position().y, 0.5f, 0.02f);
 }
 
+// A kinematic body pushes with the speed of its moves; one put down somewhere
+// in a single step (a box taken into the hands) is a teleport and flings
+// nothing: at 50 m/s it threw boxes beside it out of the world.
+TEST(PhysicsBodies, KinematicPushesWhenItMovesButNotWhenItIsPutSomewhere) {
+  struct Case {
+    const char* what;
+    bool walked;
+  };
+  for (const Case c : {Case{"walked into the box", true}, Case{"put beside the box at once", false}}) {
+    SCOPED_TRACE(c.what);
+    engine::Engine engine;
+    MakeFloor();
+    GameObject* resting = MakeBox("Resting", {0, 0.5f, 0}, {1, 1, 1});
+    auto* body = resting->AddComponent<Rigidbody>();
+    GameObject* carried = MakeBox("Carried", {3, 0.5f, 0}, {1, 1, 1});
+    carried->AddComponent<Rigidbody>()->SetIsKinematic(true);
+    engine.RunFor(1.0f);
+    float fastest = 0;
+    for (int i = 0; i < 60; ++i) {
+      const float x = c.walked ? std::max(0.9f, 1.6f - 0.05f * static_cast<float>(i)) : 0.95f;
+      carried->GetTransform()->SetPosition({x, 0.5f, 0});
+      engine.Frame(Step);
+      fastest = std::max(fastest, body->Velocity().Magnitude());
+    }
+    const float moved = -resting->GetTransform()->Position().x;
+    if (c.walked) {
+      EXPECT_GT(moved, 0.04f) << "a kinematic body walked into a box pushes it";
+    } else {
+      EXPECT_LT(fastest, 5.0f);
+      EXPECT_LT(moved, 0.3f);
+    }
+  }
+}
+
 TEST(PhysicsBodies, IgnoredLayersPassAndTheFallStopsBelowTheWorld) {
   engine::Engine engine;
   engine::Log::Capture log;
