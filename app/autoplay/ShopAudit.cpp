@@ -143,7 +143,15 @@ void ShopAudit::Observe(DaySample& sample, DayReport& report, bool booksClosed) 
   // The restored shop fills its shelves in its first frames.
   if (sample.time < 1.0f) return;
   for (TriggerShelf* level : engine::FindObjectsOfType<TriggerShelf>(false)) sample.onShelves += Occupied(level->SlotsMenu);
-  for (KeshBox* box : engine::FindObjectsOfType<KeshBox>(false)) sample.inBoxes += Occupied(box->Slots);
+  for (KeshBox* box : engine::FindObjectsOfType<KeshBox>(false)) {
+    sample.inBoxes += Occupied(box->Slots);
+    const engine::Vector3 at = box->GetTransform()->Position();
+    engine::GameObject* object = box->GetGameObject();
+    if (at.y < BelowTheGround && std::none_of(fallen_.begin(), fallen_.end(), [&](const auto& f) { return f.Get() == object; })) {
+      fallen_.emplace_back(object);
+      Violation("a box with " + std::to_string(Occupied(box->Slots)) + " goods fell out of the world", sample, report);
+    }
+  }
 
   // Customers who have gone since the last look.
   for (auto it = visits_.begin(); it != visits_.end();) {

@@ -35,6 +35,8 @@ class ShopAudit {
   static constexpr float QueueStuckAfter = 300.0f;
   // A level may disagree with its slots while goods glide onto it or are taken off.
   static constexpr int32_t CountSettleSeconds = 15;
+  // A box this far below the ground has left the world, goods and all.
+  static constexpr float BelowTheGround = -10.0f;
   // A box that was just thrown away, or a piece just unpacked, may be
   // between its object and its record for a moment.
   static constexpr int32_t RecordsSettleSeconds = 3;
@@ -71,6 +73,7 @@ class ShopAudit {
   std::vector<Visit> visits_;
   std::vector<std::pair<engine::Ref<TriggerShelf>, int32_t>> offCount_;  // seconds each level disagreed
   int32_t recordsOff_ = 0;  // seconds the records disagreed with the placed objects
+  std::vector<engine::Ref<engine::GameObject>> fallen_;  // boxes seen below the ground, reported once
 };
 
 }  // namespace autoplay
