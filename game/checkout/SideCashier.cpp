@@ -9,8 +9,8 @@
 #include "engine/storage/Prefs.h"
 #include "game/checkout/ItemInfo.h"
 #include "game/customers/NPC.h"
+#include "game/frame/Balance.h"
 #include "game/frame/KeshController.h"
-#include "game/frame/KeshRef.h"
 
 using engine::Vector3;
 
@@ -84,8 +84,7 @@ engine::Task SideCashier::LoadingActionShop(engine::Ref<NPC> customer) {
     if (good) good->GetGameObject()->SetActive(false);
   if (_KeshController)
     _KeshController->SpawnNotification({std::string(SoldMessage) + engine::NumberText::ShortestFloat(sum)});
-  engine::KeyValueStore& store = engine::Prefs::Get();
-  store.SetFloat(KeshRef::CashValue, store.GetFloat(KeshRef::CashValue) + sum);
+  Balance::Add(engine::Prefs::Get(), sum);
 
   co_await engine::EndOfFrame{};
   if (customer) customer->FinishShopping = true;

@@ -3,6 +3,7 @@
 #include "engine/core/Find.h"
 #include "engine/storage/Prefs.h"
 #include "engine/ui/Button.h"
+#include "game/frame/Balance.h"
 #include "game/frame/KeshController.h"
 #include "game/frame/KeshRef.h"
 #include "game/frame/KeshUI.h"
@@ -63,7 +64,7 @@ void KeshCustomize::TakeActionShop() {
     store.SetString(BoughtKey(), DoneMark);
     SetShown(BtnShop, false);
     SetShown(BtnDone, true);
-    store.SetFloat(KeshRef::CashValue, balance - static_cast<float>(Price));
+    Balance::Add(store, -static_cast<double>(Price));
     return;
   }
   if (KeshController* manager = Manager()) manager->SpawnNotification({NotEnoughMoneyMessage});

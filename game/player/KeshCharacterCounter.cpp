@@ -18,6 +18,7 @@
 #include "game/checkout/CashRegister.h"
 #include "game/checkout/ItemInfo.h"
 #include "game/customers/NPC.h"
+#include "game/frame/Balance.h"
 #include "game/frame/BooleanManager.h"
 #include "game/frame/KeshController.h"
 #include "game/frame/KeshLinker.h"
@@ -200,7 +201,7 @@ void KeshCharacter::ConfirmPayment() {
   }
 
   engine::KeyValueStore& store = engine::Prefs::Get();
-  store.SetFloat(KeshRef::CashValue, *amount + store.GetFloat(KeshRef::CashValue));
+  Balance::Add(store, *amount);
   customer->ShouldGo = true;
   customer->FinishShopping = true;
   if (customer->Anim) customer->Anim->Play("HipWaitNoMirror");

@@ -1,3 +1,4 @@
+#include "game/frame/Balance.h"
 #include "game/stock/ComputerController.h"
 
 #include <string>
@@ -314,7 +315,7 @@ void ComputerController::OrderBasket() {
   for (const ManagerSpawning& line : ModesData) information.push_back(line.NameItem);
   manager->SpawnNotification(std::move(information), &ModesData);
   ClearAllBasket();
-  store.SetFloat(KeshRef::CashValue, balance - total);
+  Balance::Add(store, -static_cast<double>(total));
 }
 
 void ComputerController::OpenShop(bool open) {
@@ -344,8 +345,7 @@ void ComputerController::OpenCustomize(bool open) { SetShown(PanelCustomize.Get(
 void ComputerController::GetRewardValue() {
   ADSS* bridge = ADSS::Ins();
   bridge->rewardCallback = [] {
-    auto& store = engine::Prefs::Get();
-    store.SetFloat(KeshRef::CashValue, store.GetFloat(KeshRef::CashValue) + RewardAmount);
+    Balance::Add(engine::Prefs::Get(), RewardAmount);
   };
   bridge->ShowRewardVideoAd();
 }

@@ -1,0 +1,17 @@
+#include "game/frame/Balance.h"
+
+#include <cmath>
+
+#include "game/frame/KeshRef.h"
+
+namespace Balance {
+
+double Cents(double amount) { return std::round(amount * 100.0) / 100.0; }
+
+float Add(engine::KeyValueStore& store, double change) {
+  const float balance = static_cast<float>(Cents(static_cast<double>(store.GetFloat(KeshRef::CashValue)) + change));
+  store.SetFloat(KeshRef::CashValue, balance);
+  return balance;
+}
+
+}  // namespace Balance
