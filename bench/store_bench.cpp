@@ -14,10 +14,10 @@
 #include <stdexcept>
 #include <string>
 
-#include "tests/support/TempDir.h"
 #include "engine/storage/Prefs.h"
 #include "engine/storage/SqliteStore.h"
 #include "game/frame/KeshBackend.h"
+#include "tests/support/TempDir.h"
 
 namespace {
 
@@ -36,7 +36,7 @@ class MaxLatency {
 
 void BM_SaveDataThroughStore(benchmark::State& state) {
   testing_support::TempDir dir;
-  engine::SqliteStore store((dir / "shop.db"));
+  engine::SqliteStore store(dir / "shop.db");
   engine::Prefs::Scope scope(store);
   const char* texts[] = {"12.5", "13.5"};
   MaxLatency latency;
@@ -109,8 +109,8 @@ BENCHMARK(BM_RawUpsertFull);
 // slots would.
 void BM_RewritePrefsFileFsync(benchmark::State& state) {
   testing_support::TempDir dir;
-  const std::filesystem::path file = (dir / "shop.db").replace_extension(".prefs");
-  const std::filesystem::path temporary = (dir / "shop.db").replace_extension(".prefs.tmp");
+  const std::filesystem::path file = dir / "shop.prefs";
+  const std::filesystem::path temporary = dir / "shop.prefs.tmp";
   std::string body;
   for (int64_t k = 0; k < state.range(0); ++k)
     body += "Slot_" + std::to_string(k) + "=icon_chips|薯片|true|3.50\n";

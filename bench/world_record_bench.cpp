@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/TempDir.h"
 #include "engine/core/Vector3.h"
 #include "engine/storage/MemoryStore.h"
 #include "engine/storage/SqliteStore.h"
 #include "game/frame/WorldRecord.h"
+#include "tests/support/TempDir.h"
 
 namespace {
 
@@ -33,7 +33,7 @@ void BM_PoseSave(benchmark::State& state) {
   testing_support::TempDir dir;
   std::unique_ptr<engine::KeyValueStore> store;
   if (state.range(2) == 1) store = std::make_unique<engine::MemoryStore>();
-  if (state.range(2) == 2) store = std::make_unique<engine::SqliteStore>((dir / "shop.db"));
+  if (state.range(2) == 2) store = std::make_unique<engine::SqliteStore>(dir / "shop.db");
   WorldRecord::Table table;
   table.Load(WorldRecord::JoinLines(lines));
   int32_t box = 0;

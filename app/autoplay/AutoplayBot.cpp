@@ -453,12 +453,12 @@ bool AutoplayBot::Order(const std::vector<OrderLine>& lines, const std::string& 
   const bool basketShown = computer.PanelBasket && computer.PanelBasket->ActiveInHierarchy();
   bool ordered = (basketShown || Press(ButtonBelow(screen, "OpenBasket"), "the basket button")) &&
                  Press(ButtonBelow(screen, "OrderBtn"), "the order button");
-  // What the basket costs, not what the balance lost meanwhile: a hired
-  // cashier may take a payment during the frames of the order.
   const float spent = before - Balance();
   booksOpen_ = false;
   if (ordered && spent > 0) {
     ++report_.orders;
+    // What the basket costs, not what the balance lost meanwhile: a hired
+    // cashier may take a payment during the frames of the order.
     report_.orderSpent += cost;
     report_.goodsOrdered += units;
     report_.furnitureOrdered += furniture;

@@ -8,10 +8,9 @@ namespace Balance {
 
 double Cents(double amount) { return std::round(amount * 100.0) / 100.0; }
 
-float Add(engine::KeyValueStore& store, double change) {
-  const float balance = static_cast<float>(Cents(static_cast<double>(store.GetFloat(KeshRef::CashValue)) + change));
-  store.SetFloat(KeshRef::CashValue, balance);
-  return balance;
+void Add(engine::KeyValueStore& store, double change) {
+  store.SetFloat(KeshRef::CashValue,
+                 static_cast<float>(Cents(static_cast<double>(store.GetFloat(KeshRef::CashValue)) + change)));
 }
 
 }  // namespace Balance

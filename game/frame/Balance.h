@@ -8,8 +8,8 @@
 // double and the result rounded to the cent before it is stored.
 namespace Balance {
 
-// Adds `change` (negative to pay) to the stored balance; returns the new one.
-float Add(engine::KeyValueStore& store, double change);
+// Adds `change` (negative to pay) to the stored balance.
+void Add(engine::KeyValueStore& store, double change);
 
 // `amount` rounded to the nearest cent.
 double Cents(double amount);

@@ -1,4 +1,3 @@
-#include "game/frame/Balance.h"
 #include "game/stock/ComputerController.h"
 
 #include <string>
@@ -15,6 +14,7 @@
 #include "engine/ui/InputField.h"
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/Text.h"
+#include "game/frame/Balance.h"
 #include "game/frame/KeshBackend.h"
 #include "game/frame/KeshController.h"
 #include "game/frame/KeshRef.h"

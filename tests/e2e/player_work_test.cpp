@@ -405,4 +405,3 @@ TEST_F(PlayerWorkTest, WhileServingAtTheCounterOnlyTheCountersThingsAreOffered) 
 }
 
 }  // namespace
-
