@@ -215,7 +215,7 @@ Vector3 AutoplayBot::Middle(const engine::GameObject* object) {
 KeshBox* AutoplayBot::BoxOf(const std::string& item) {
   KeshBox* found = nullptr;
   for (KeshBox* box : engine::FindObjectsOfType<KeshBox>(false))
-    if (box->ItemName == item && !box->BoxInUse && InShop(box->GetTransform()->Position())) found = box;
+    if (IsStock(*box, item)) found = box;
   return found;
 }
 
@@ -580,6 +580,10 @@ Vector3 AutoplayBot::StandBy(const Vector3& at) {
 // Inside the walls, where the bot can walk up to it.
 bool AutoplayBot::InShop(const Vector3& p) { return std::abs(p.x) < 6.5f && std::abs(p.z) < 5.6f; }
 
+bool AutoplayBot::IsStock(const KeshBox& box, const std::string& item) {
+  return box.ItemName == item && !box.BoxInUse && InShop(box.GetTransform()->Position());
+}
+
 // The unit standing at a planned spot, if one does.
 KeshShelf* AutoplayBot::UnitAt(size_t plan) {
   for (KeshShelf* unit : engine::FindObjectsOfType<KeshShelf>(false)) {
@@ -640,8 +644,7 @@ void AutoplayBot::OrderShortfall() {
     for (const Shortage& s : Shortages(plan)) {
       int32_t boxed = 0;
       for (KeshBox* box : engine::FindObjectsOfType<KeshBox>(false))
-        if (box->ItemName == s.item && !box->BoxInUse && InShop(box->GetTransform()->Position()))
-          boxed += Occupied(box->Slots);
+        if (IsStock(*box, s.item)) boxed += Occupied(box->Slots);
       const bool listed = std::any_of(lines.begin(), lines.end(), [&](const OrderLine& l) { return l.item == s.item; });
       if (boxed >= s.missing || listed || lines.size() >= 5) continue;
       const float price = MarketPrice(s.item) * BoxUnits;
@@ -679,8 +682,7 @@ KeshBox* AutoplayBot::FullestBoxOf(const std::string& item) {
   KeshBox* best = nullptr;
   int32_t most = 0;
   for (KeshBox* box : engine::FindObjectsOfType<KeshBox>(false)) {
-    // A box that left the shop (one that fell off the world) is not stock.
-    if (box->ItemName != item || box->BoxInUse || !InShop(box->GetTransform()->Position())) continue;
+    if (!IsStock(*box, item)) continue;
     const int32_t n = Occupied(box->Slots);
     if (n > most) {
       most = n;

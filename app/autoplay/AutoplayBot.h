@@ -103,6 +103,9 @@ class AutoplayBot {
   bool ShelvesRunLow();
   KeshShelf* UnitAt(size_t plan);
   static bool InShop(const engine::Vector3& p);
+  // A box of `item` lying in the shop: stock the bot can take up. One that
+  // left the shop (fell off the world) is not.
+  static bool IsStock(const KeshBox& box, const std::string& item);
   static engine::Vector3 StandBy(const engine::Vector3& at);
   const ShopItem* CatalogEntry(const std::string& item);
   float MarketPrice(const std::string& item);
