@@ -35,6 +35,17 @@ class KeyValueStore {
   bool HasString(std::string_view key) const { return FindString(key).has_value(); }
   bool HasFloat(std::string_view key) const { return FindFloat(key).has_value(); }
   bool HasInt(std::string_view key) const { return FindInt(key).has_value(); }
+
+  // A batch: the writes between BeginBatch and the matching EndBatch reach
+  // the saved store together or not at all, whenever the program stops.
+  // Batches nest; the outermost one decides. Reads inside a batch see its
+  // writes. AbandonBatch instead of EndBatch drops the whole batch (writes
+  // of the batch are undone, also in what reads return). A store that keeps
+  // nothing across a stop has nothing to do. Use StoreBatch rather than
+  // calling these directly.
+  virtual void BeginBatch() {}
+  virtual void EndBatch() {}
+  virtual void AbandonBatch() {}
 };
 
 }  // namespace engine

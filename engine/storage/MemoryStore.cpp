@@ -32,6 +32,21 @@ std::optional<int32_t> MemoryStore::FindInt(std::string_view key) const {
   return it->second;
 }
 
+void MemoryStore::ForEachString(const std::function<void(std::string_view, std::string_view)>& visit) const {
+  for (const auto& [key, value] : strings_) visit(key, value);
+}
+
+namespace {
+template <typename Table>
+void RemoveFrom(Table& table, std::string_view key) {
+  if (auto it = table.find(key); it != table.end()) table.erase(it);
+}
+}  // namespace
+
+void MemoryStore::RemoveString(std::string_view key) { RemoveFrom(strings_, key); }
+void MemoryStore::RemoveFloat(std::string_view key) { RemoveFrom(floats_, key); }
+void MemoryStore::RemoveInt(std::string_view key) { RemoveFrom(ints_, key); }
+
 const std::string* MemoryStore::PeekString(std::string_view key) const {
   auto it = strings_.find(key);
   return it == strings_.end() ? nullptr : &it->second;

@@ -24,6 +24,14 @@ class MemoryStore final : public KeyValueStore {
   // No copy of the value: the hot reads (the world records string) are large.
   const std::string* PeekString(std::string_view key) const;
 
+  // Every string, in no particular order.
+  void ForEachString(const std::function<void(std::string_view key, std::string_view value)>& visit) const;
+
+  // Only for undoing writes (the file store's cache); the game never deletes a key.
+  void RemoveString(std::string_view key);
+  void RemoveFloat(std::string_view key);
+  void RemoveInt(std::string_view key);
+
  private:
   struct KeyHash {
     using is_transparent = void;

@@ -267,12 +267,77 @@ void SqliteStore::ReportCheckpointError() {
   if (!error.empty()) Log::Warning("store file '" + file_.string() + "': checkpoint failed: " + error);
 }
 
+void SqliteStore::Remember(Type type, std::string_view key) {
+  if (!inTransaction_) return;
+  for (const Undo& undo : undo_)
+    if (undo.type == type && undo.key == key) return;
+  Undo undo{type, std::string(key), {}, {}, {}};
+  switch (type) {
+    case Type::String: undo.text = cache_.FindString(key); break;
+    case Type::Float: undo.number = cache_.FindFloat(key); break;
+    case Type::Int: undo.whole = cache_.FindInt(key); break;
+  }
+  undo_.push_back(std::move(undo));
+}
+
+void SqliteStore::DropTransaction() {
+  if (!inTransaction_) return;
+  sqlite3_exec(db_.get(), "ROLLBACK", nullptr, nullptr, nullptr);
+  inTransaction_ = false;
+  for (auto it = undo_.rbegin(); it != undo_.rend(); ++it) {
+    switch (it->type) {
+      case Type::String:
+        if (it->text) cache_.SetString(it->key, *it->text); else cache_.RemoveString(it->key);
+        break;
+      case Type::Float:
+        if (it->number) cache_.SetFloat(it->key, *it->number); else cache_.RemoveFloat(it->key);
+        break;
+      case Type::Int:
+        if (it->whole) cache_.SetInt(it->key, *it->whole); else cache_.RemoveInt(it->key);
+        break;
+    }
+  }
+  undo_.clear();
+}
+
+void SqliteStore::BeginBatch() { ++batchDepth_; }
+
+void SqliteStore::EndBatch() {
+  if (batchDepth_ == 0 || --batchDepth_ > 0) return;
+  const bool failed = batchFailed_;
+  batchFailed_ = false;
+  if (!inTransaction_ || failed) return;
+  if (sqlite3_exec(db_.get(), "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) {
+    const std::string message = std::to_string(undo_.size()) + " values: " + sqlite3_errmsg(db_.get());
+    DropTransaction();
+    Fail("cannot save a batch of " + message);
+  }
+  inTransaction_ = false;
+  undo_.clear();
+}
+
+void SqliteStore::AbandonBatch() {
+  if (batchDepth_ == 0) return;
+  DropTransaction();
+  batchFailed_ = --batchDepth_ > 0;
+}
+
 void SqliteStore::Commit(sqlite3_stmt* statement, std::string_view key) {
   ReportCheckpointError();
+  if (batchDepth_ > 0 && !inTransaction_) {
+    if (batchFailed_) Fail("cannot save '" + std::string(key) + "': an earlier save of its batch failed");
+    if (sqlite3_exec(db_.get(), "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK)
+      FailSqlite("cannot save '" + std::string(key) + "'", db_.get());
+    inTransaction_ = true;
+  }
   const int rc = sqlite3_step(statement);
   if (rc != SQLITE_DONE) {
     const std::string message = sqlite3_errmsg(db_.get());
     sqlite3_reset(statement);
+    if (inTransaction_) {
+      DropTransaction();
+      batchFailed_ = true;
+    }
     Fail("cannot save '" + std::string(key) + "': " + message);
   }
   sqlite3_reset(statement);
@@ -284,6 +349,7 @@ void SqliteStore::SetString(std::string_view key, std::string_view value) {
   sqlite3_bind_text(putString_.get(), 1, TextOrEmpty(key), static_cast<int>(key.size()), SQLITE_STATIC);
   sqlite3_bind_text(putString_.get(), 2, TextOrEmpty(value), static_cast<int>(value.size()), SQLITE_STATIC);
   Commit(putString_.get(), key);
+  Remember(Type::String, key);
   cache_.SetString(key, value);
 }
 
@@ -297,6 +363,7 @@ void SqliteStore::SetFloat(std::string_view key, float value) {
   sqlite3_bind_text(putFloat_.get(), 1, TextOrEmpty(key), static_cast<int>(key.size()), SQLITE_STATIC);
   sqlite3_bind_double(putFloat_.get(), 2, static_cast<double>(value));
   Commit(putFloat_.get(), key);
+  Remember(Type::Float, key);
   cache_.SetFloat(key, value);
 }
 
@@ -305,6 +372,7 @@ void SqliteStore::SetInt(std::string_view key, int32_t value) {
   sqlite3_bind_text(putInt_.get(), 1, TextOrEmpty(key), static_cast<int>(key.size()), SQLITE_STATIC);
   sqlite3_bind_int(putInt_.get(), 2, value);
   Commit(putInt_.get(), key);
+  Remember(Type::Int, key);
   cache_.SetInt(key, value);
 }
 

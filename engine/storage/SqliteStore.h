@@ -2,9 +2,12 @@
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
+#include <optional>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/storage/KeyValueStore.h"
 #include "engine/storage/MemoryStore.h"
@@ -18,7 +21,8 @@ namespace engine {
 
 // The game's persistent store: one SQLite file, one table per value type.
 // Every Set is committed before it returns (WAL journal, synchronous NORMAL),
-// so a crash of the game loses nothing already written; reads come from a
+// so a crash of the game loses nothing already written; the writes of a
+// batch are committed together, as one transaction. Reads come from a
 // cache loaded whole at open, which is also how a damaged file is found at
 // open rather than in the middle of play. Log checkpoints run on a thread of
 // their own. Use from one thread.
@@ -48,6 +52,17 @@ class SqliteStore final : public KeyValueStore {
   std::optional<std::string> FindString(std::string_view key) const override;
   std::optional<float> FindFloat(std::string_view key) const override;
   std::optional<int32_t> FindInt(std::string_view key) const override;
+
+  // A batch is one transaction, begun with its first write. A write that
+  // fails in a batch undoes the batch (store and reads) and throws; the rest
+  // of that batch is refused. A commit that fails likewise undoes it.
+  void BeginBatch() override;
+  void EndBatch() override;
+  void AbandonBatch() override;
+
+  void ForEachString(const std::function<void(std::string_view key, std::string_view value)>& visit) const {
+    cache_.ForEachString(visit);
+  }
 
   const std::filesystem::path& File() const { return file_; }
 
@@ -83,7 +98,12 @@ class SqliteStore final : public KeyValueStore {
   void LoadAll();
   void Configure(sqlite3* db) const;
   void StartCheckpointer(const Options& options);
+  enum class Type { String, Float, Int };
+  // Before a write inside a batch: what the cache held, to undo it.
+  void Remember(Type type, std::string_view key);
   void Commit(sqlite3_stmt* statement, std::string_view key);
+  // Rolls the open transaction back and puts the cache as it was before it.
+  void DropTransaction();
   void ReportCheckpointError();
   static int OnCommit(void* self, sqlite3* db, const char* schema, int walPages);
 
@@ -94,6 +114,18 @@ class SqliteStore final : public KeyValueStore {
   Statement putFloat_;
   Statement putInt_;
   std::unique_ptr<WalCheckpointer> checkpointer_;
+
+  struct Undo {
+    Type type;
+    std::string key;
+    std::optional<std::string> text;
+    std::optional<float> number;
+    std::optional<int32_t> whole;
+  };
+  int batchDepth_ = 0;
+  bool inTransaction_ = false;
+  bool batchFailed_ = false;
+  std::vector<Undo> undo_;
 };
 
 }  // namespace engine

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -21,6 +22,7 @@
 #include "engine/storage/MemoryStore.h"
 #include "engine/storage/Prefs.h"
 #include "engine/storage/SqliteStore.h"
+#include "engine/storage/StoreBatch.h"
 #include "support/TempDir.h"
 
 using engine::KeyValueStore;
@@ -194,6 +196,25 @@ TEST_P(StoreContract, KeysMatchExactly) {
   EXPECT_EQ(Store().GetFloat(""), 4.0f);
   EXPECT_EQ(Store().GetString("超市/1/2"), "x");
   EXPECT_FALSE(Store().HasString("超市/1"));
+}
+
+TEST_P(StoreContract, ABatchReadsItsOwnWritesAndKeepsThemWhenItEnds) {
+  Store().SetFloat("CashValue", 700.0f);
+  {
+    engine::StoreBatch outer(Store());
+    Store().SetFloat("CashValue", 640.0f);
+    {
+      engine::StoreBatch inner(Store());
+      Store().SetString("GamePlayContainers", "line");
+      Store().SetInt("CashCents", 64000);
+    }
+    EXPECT_EQ(Store().GetFloat("CashValue"), 640.0f);
+    EXPECT_EQ(Store().GetString("GamePlayContainers"), "line");
+  }
+  Reopen();
+  EXPECT_EQ(Store().GetFloat("CashValue"), 640.0f);
+  EXPECT_EQ(Store().GetString("GamePlayContainers"), "line");
+  EXPECT_EQ(Store().GetInt("CashCents"), 64000);
 }
 
 // ---- The file store ----------------------------------------------------------
@@ -490,6 +511,77 @@ TEST_F(SqliteStoreTest, DefaultDataDirFollowsXdg) {
     ::setenv("XDG_DATA_HOME", savedValue.c_str(), 1);
   else
     ::unsetenv("XDG_DATA_HOME");
+}
+
+// The writes of a batch land together: the process killed after any number
+// of them leaves the file as before the batch, and once the batch has ended
+// as after it.
+TEST_F(SqliteStoreTest, ABatchKilledHalfwayLeavesNoneOfItsWrites) {
+  {
+    SqliteStore store(File());
+    store.SetFloat("CashValue", 700.0f);
+    store.SetString("GamePlayContainers", "old");
+  }
+  struct Case {
+    int writesBeforeKill;  // of the three
+    bool ended;
+  };
+  for (const Case c : {Case{0, false}, Case{1, false}, Case{2, false}, Case{3, false}, Case{3, true}}) {
+    SCOPED_TRACE(std::to_string(c.writesBeforeKill) + (c.ended ? " writes, ended" : " writes"));
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      auto* store = new SqliteStore(File());  // never closed: the process is killed
+      auto* batch = new engine::StoreBatch(*store);
+      const std::function<void()> writes[] = {
+          [&] { store->SetFloat("CashValue", 640.0f); },
+          [&] { store->SetString("GamePlayContainers", "new"); },
+          [&] { store->SetInt("CashCents", 64000); },
+      };
+      for (int i = 0; i < c.writesBeforeKill; ++i) writes[i]();
+      if (c.ended) delete batch;
+      ::raise(SIGKILL);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    SqliteStore store(File());
+    const bool after = c.ended;
+    EXPECT_EQ(store.GetFloat("CashValue"), after ? 640.0f : 700.0f);
+    EXPECT_EQ(store.GetString("GamePlayContainers"), after ? "new" : "old");
+    EXPECT_EQ(store.GetInt("CashCents", -1), after ? 64000 : -1);
+  }
+}
+
+// Leaving a batch by an exception drops all of it, also from what reads
+// return, and the store goes on saving afterwards.
+TEST_F(SqliteStoreTest, ABatchLeftByAnExceptionIsUndone) {
+  SqliteStore store(File());
+  store.SetFloat("CashValue", 700.0f);
+  store.SetString("name", "old");
+  try {
+    engine::StoreBatch batch(store);
+    store.SetFloat("CashValue", 640.0f);
+    store.SetString("name", "new");
+    store.SetString("added", "x");
+    {
+      engine::StoreBatch inner(store);
+      store.SetInt("CashCents", 64000);
+    }
+    throw std::runtime_error("the action failed halfway");
+  } catch (const std::runtime_error&) {
+  }
+  for (int pass = 0; pass < 2; ++pass) {
+    SCOPED_TRACE(pass == 0 ? "reads" : "the file");
+    const SqliteStore reopened(File());
+    const KeyValueStore& read = pass == 0 ? static_cast<const KeyValueStore&>(store) : reopened;
+    EXPECT_EQ(read.GetFloat("CashValue"), 700.0f);
+    EXPECT_EQ(read.GetString("name"), "old");
+    EXPECT_FALSE(read.HasString("added"));
+    EXPECT_FALSE(read.HasInt("CashCents"));
+  }
+  store.SetFloat("CashValue", 12.5f);
+  EXPECT_EQ(SqliteStore(File()).GetFloat("CashValue"), 12.5f);
 }
 
 // ---- The current store ---------------------------------------------------------
