@@ -61,25 +61,27 @@ SqliteStore::SqliteStore(std::filesystem::path file, Options options) : file_(st
   db_ = Connect();
   try {
     // Everything that can find a damaged or foreign file runs before the
-    // first statement that writes.
+    // first statement that writes, switching to the log included: preparing
+    // the writes is what finds tables of the right names that are not ours.
     const bool fresh = CheckFormat(state);
-    if (!fresh) LoadAll();
-    Configure(db_.get());
-    if (fresh) CreateSchema();
-    putString_ = Prepare(
-        "INSERT INTO strings (key, value) VALUES (?1, ?2) ON CONFLICT (key) DO UPDATE SET value = excluded.value");
-    putFloat_ = Prepare(
-        "INSERT INTO floats (key, value) VALUES (?1, ?2) ON CONFLICT (key) DO UPDATE SET value = excluded.value");
-    putInt_ = Prepare(
-        "INSERT INTO ints (key, value) VALUES (?1, ?2) ON CONFLICT (key) DO UPDATE SET value = excluded.value");
+    if (fresh) {
+      Configure(db_.get());
+      CreateSchema();
+      PrepareWrites();
+    } else {
+      LoadAll();
+      PrepareWrites();
+      Configure(db_.get());
+    }
   } catch (...) {
     // Closing would otherwise fold a leftover log into a file we refused.
     sqlite3_db_config(db_.get(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
     throw;
   }
-  // SQLite gives the log and shared-memory files the database's mode; make
-  // sure of it, they hold the same data.
-  for (const char* suffix : {"-wal", "-shm"}) ::chmod((file_.string() + suffix).c_str(), 0600);
+  // A store copied in or made by an older build may be readable by others;
+  // SQLite gives the log and shared-memory files the database's mode. They
+  // all hold the same data.
+  for (const char* suffix : {"", "-wal", "-shm"}) ::chmod((file_.string() + suffix).c_str(), 0600);
   StartCheckpointer(options);
 }
 
@@ -111,12 +113,21 @@ SqliteStore::FileState SqliteStore::CreateFile() const {
     return {};
   }
   if (errno != EEXIST) Fail(std::string("cannot create: ") + std::strerror(errno));
-  fd = ::open(file_.c_str(), O_RDWR | O_CLOEXEC | O_NONBLOCK);
+  // A link would put the shop wherever it points, a file someone else may read.
+  fd = ::open(file_.c_str(), O_RDWR | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW);
+  if (fd < 0 && errno == ELOOP) Fail("is a symbolic link; the store must be a file of its own");
   if (fd < 0) Fail(std::string("cannot open: ") + std::strerror(errno));
   struct stat info {};
   const bool regular = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+  if (!regular) {
+    ::close(fd);
+    Fail("is not a regular file");
+  }
+  if (info.st_uid != ::geteuid()) {
+    ::close(fd);
+    Fail("belongs to another user");
+  }
   ::close(fd);
-  if (!regular) Fail("is not a regular file");
   FileState state;
   state.bytes = static_cast<long long>(info.st_size);
   struct stat log {};
@@ -126,7 +137,8 @@ SqliteStore::FileState SqliteStore::CreateFile() const {
 
 SqliteStore::Db SqliteStore::Connect() const {
   sqlite3* raw = nullptr;
-  const int rc = sqlite3_open_v2(file_.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+  const int rc = sqlite3_open_v2(file_.c_str(), &raw,
+                                 SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_NOFOLLOW, nullptr);
   Db db(raw);
   if (rc != SQLITE_OK) FailSqlite("cannot open", raw);
   if (sqlite3_db_readonly(raw, "main") == 1) Fail("is read-only");
@@ -179,6 +191,15 @@ bool SqliteStore::CheckFormat(const FileState& state) {
   if (version == 0) Fail("is an SQLite database but not a store of this game");
   if (version != FormatVersion) Fail("has an unknown store format (version " + std::to_string(version) + ")");
   return false;
+}
+
+void SqliteStore::PrepareWrites() {
+  putString_ = Prepare(
+      "INSERT INTO strings (key, value) VALUES (?1, ?2) ON CONFLICT (key) DO UPDATE SET value = excluded.value");
+  putFloat_ = Prepare(
+      "INSERT INTO floats (key, value) VALUES (?1, ?2) ON CONFLICT (key) DO UPDATE SET value = excluded.value");
+  putInt_ = Prepare(
+      "INSERT INTO ints (key, value) VALUES (?1, ?2) ON CONFLICT (key) DO UPDATE SET value = excluded.value");
 }
 
 void SqliteStore::CreateSchema() {
@@ -400,6 +421,8 @@ void SqliteStore::CreateDataDir(const std::filesystem::path& dir) {
     throw StoreError("data folder '" + dir.string() + "' belongs to another user; choose a folder of your own");
   if (info.st_mode & S_IWOTH)
     throw StoreError("data folder '" + dir.string() + "' may be written by every user; choose a private folder");
+  if (info.st_mode & S_IWGRP)
+    throw StoreError("data folder '" + dir.string() + "' may be written by its group; choose a private folder");
 }
 
 std::filesystem::path SqliteStore::DefaultDataDir() {

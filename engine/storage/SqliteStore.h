@@ -38,7 +38,8 @@ class SqliteStore final : public KeyValueStore {
   };
 
   // Creates the file (owner read/write only) when it does not exist; the
-  // folder must exist.
+  // folder must exist. An existing file must be the user's own and not a
+  // symbolic link; one others may read is made private.
   explicit SqliteStore(std::filesystem::path file);
   SqliteStore(std::filesystem::path file, Options options);
   ~SqliteStore() override;
@@ -67,8 +68,8 @@ class SqliteStore final : public KeyValueStore {
   const std::filesystem::path& File() const { return file_; }
 
   // mkdir -p; folders it creates are private to the owner (0700). A folder
-  // that is there already must be the user's own and not writable by every
-  // user (StoreError otherwise).
+  // that is there already must be the user's own and writable by nobody else
+  // (StoreError otherwise).
   static void CreateDataDir(const std::filesystem::path& dir);
   // $XDG_DATA_HOME/kesh-shop, else $HOME/.local/share/kesh-shop.
   static std::filesystem::path DefaultDataDir();
@@ -95,6 +96,7 @@ class SqliteStore final : public KeyValueStore {
   Statement Prepare(const char* sql) const;
   bool CheckFormat(const FileState& state);  // true for a brand-new file
   void CreateSchema();
+  void PrepareWrites();
   void LoadAll();
   void Configure(sqlite3* db) const;
   void StartCheckpointer(const Options& options);

@@ -332,6 +332,12 @@ TEST_F(SqliteStoreTest, DatabasesOfOtherFormatsAreRefusedAndLeftUntouched) {
        "version 7"},
       {"our version, tables missing", "CREATE TABLE strings (key TEXT PRIMARY KEY, value TEXT); PRAGMA user_version = 1;",
        "no such table"},
+      // Reads well; only the writes find out, and they are prepared before
+      // the file is switched to its log.
+      {"our version, tables of our names without keys",
+       "CREATE TABLE strings (key, value); CREATE TABLE floats (key, value); CREATE TABLE ints (key, value);"
+       "INSERT INTO strings VALUES ('storeName', 'x'); PRAGMA user_version = 1;",
+       "cannot be read"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -407,6 +413,40 @@ TEST_F(SqliteStoreTest, FilesAreReadableByTheOwnerOnly) {
   }
   ::umask(previous);
   EXPECT_EQ(Mode(File()), 0600);
+}
+
+TEST_F(SqliteStoreTest, AStoreOthersCouldReadIsMadePrivate) {
+  GoodFileBytes();
+  ASSERT_EQ(::chmod(File().c_str(), 0644), 0);
+  {
+    SqliteStore store(File());
+    EXPECT_EQ(store.GetFloat("CashValue"), 12.5f);
+  }
+  EXPECT_EQ(Mode(File()), 0600);
+}
+
+// A link would keep the shop wherever it points; it is refused, not followed.
+TEST_F(SqliteStoreTest, AStoreThatIsASymbolicLinkIsRefused) {
+  const fs::path elsewhere = dir_ / "elsewhere.db";
+  {
+    SqliteStore store(elsewhere);
+    store.SetFloat("CashValue", 12.5f);
+  }
+  const std::string before = ReadBytes(elsewhere);
+  for (const fs::path& target : {elsewhere, dir_ / "absent.db"}) {
+    SCOPED_TRACE(target);
+    fs::create_symlink(target, File());
+    try {
+      SqliteStore store(File());
+      ADD_FAILURE() << "opened";
+    } catch (const StoreError& error) {
+      EXPECT_NE(std::string(error.what()).find("symbolic link"), std::string::npos) << error.what();
+    }
+    fs::remove(File());
+  }
+  EXPECT_TRUE(ReadBytes(elsewhere) == before);
+  EXPECT_EQ(Mode(elsewhere), 0600);
+  EXPECT_FALSE(fs::exists(dir_ / "absent.db")) << "a dangling link made its target";
 }
 
 TEST_F(SqliteStoreTest, EmptyFileLeftByAnInterruptedFirstStartOpensAsNew) {
@@ -488,6 +528,8 @@ TEST_F(SqliteStoreTest, DataDirOthersCanWriteOrOwnIsRefused) {
   fs::create_directory(open);
   ::chmod(open.c_str(), 01777);  // like /tmp
   refused(open, "every user");
+  ::chmod(open.c_str(), 0770);
+  refused(open, "its group");
   ::chmod(open.c_str(), 0750);
   EXPECT_NO_THROW(SqliteStore::CreateDataDir(open));
   // Only the superuser can hand a folder to someone else.
