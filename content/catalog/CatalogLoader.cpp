@@ -1,13 +1,19 @@
 #include "content/catalog/CatalogLoader.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <array>
+#include <cerrno>
 #include <cmath>
-#include <fstream>
+#include <cstring>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <set>
-#include <sstream>
 #include <system_error>
+
+#include "engine/core/PrintableText.h"
 
 namespace content {
 
@@ -112,6 +118,8 @@ std::string Text(const Json& object, std::string_view field, const Place& place,
   if (!value.is_string()) place.Fail(field, "must be a text, not " + KindOf(value));
   std::string text = value.get<std::string>();
   if (!allowEmpty && text.empty()) place.Fail(field, "must not be empty");
+  // Names reach the log and the saved records as they are.
+  if (!engine::IsPrintable(text)) place.Fail(field, "must not hold control characters, as in \"" + text + "\"");
   return text;
 }
 
@@ -164,8 +172,8 @@ float Price(const Json& object, const Place& place) {
   const Json& value = Required(object, "price", place);
   if (!value.is_number()) place.Fail("price", "must be a number, not " + KindOf(value));
   double price = value.get<double>();
-  if (!std::isfinite(price) || price <= 0 || price > CatalogLoader::MaxPrice)
-    place.Fail("price", "must be above 0 and at most " + std::to_string(static_cast<int>(CatalogLoader::MaxPrice)) +
+  if (!std::isfinite(price) || price < CatalogLoader::MinPrice || price > CatalogLoader::MaxPrice)
+    place.Fail("price", "must be from 0.01 to " + std::to_string(static_cast<int>(CatalogLoader::MaxPrice)) +
                             ", not " + value.dump());
   return static_cast<float>(price);
 }
@@ -245,6 +253,8 @@ std::string_view FurnitureShapeWord(FurnitureShape shape) {
   return "?";
 }
 
+CatalogError::CatalogError(const std::string& message) : std::runtime_error(engine::PrintableText(message)) {}
+
 CatalogData CatalogLoader::Parse(std::string_view text, std::string_view fileName) {
   const std::string file(fileName);
   Json root;
@@ -316,12 +326,35 @@ CatalogData CatalogLoader::Parse(std::string_view text, std::string_view fileNam
 }
 
 CatalogData CatalogLoader::LoadFile(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw CatalogError(path.string() + ": cannot be read (" + std::error_code(errno, std::generic_category()).message() + ")");
-  std::ostringstream text;
-  text << in.rdbuf();
-  if (in.bad()) throw CatalogError(path.string() + ": cannot be read");
-  return Parse(text.str(), path.string());
+  const std::string name = path.string();
+  auto fail = [&](const std::string& why) { throw CatalogError(name + ": " + why); };
+  // Not blocking, so a pipe with no writer cannot hold up the start.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) fail(std::string("cannot be read (") + std::strerror(errno) + ")");
+  struct Closer {
+    int fd;
+    ~Closer() { ::close(fd); }
+  } closer{fd};
+  struct stat info {};
+  if (::fstat(fd, &info) != 0) fail(std::string("cannot be read (") + std::strerror(errno) + ")");
+  if (S_ISDIR(info.st_mode)) fail("is a folder, not a catalog file");
+  if (!S_ISREG(info.st_mode)) fail("is not a regular file (a device or a pipe?)");
+  const auto tooLarge = [&] {
+    fail("is larger than " + std::to_string(MaxFileBytes >> 20) + " MB, which is no catalog");
+  };
+  if (static_cast<unsigned long long>(info.st_size) > MaxFileBytes) tooLarge();
+  // Read to the limit whatever the size said: the file may be growing.
+  std::string text;
+  char buffer[1 << 16];
+  for (;;) {
+    const ssize_t got = ::read(fd, buffer, sizeof buffer);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) fail(std::string("cannot be read (") + std::strerror(errno) + ")");
+    if (got == 0) break;
+    text.append(buffer, static_cast<size_t>(got));
+    if (text.size() > MaxFileBytes) tooLarge();
+  }
+  return Parse(text, name);
 }
 
 std::vector<std::filesystem::path> CatalogLoader::SearchPaths() {

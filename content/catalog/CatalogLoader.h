@@ -11,10 +11,11 @@
 namespace content {
 
 // A catalog file that cannot be used. The message is one line naming the
-// file, the page and entry, and the field at fault.
+// file, the page and entry, and the field at fault; whatever the file holds,
+// it prints as plain text.
 class CatalogError : public std::runtime_error {
  public:
-  using std::runtime_error::runtime_error;
+  explicit CatalogError(const std::string& message);
 };
 
 // Reads the catalog file (JSON). The file is checked whole before anything
@@ -36,7 +37,11 @@ class CatalogLoader {
   CatalogLoader() = delete;
 
   static constexpr int32_t MaxLevel = 6;
+  // A cent: below it a price shows as 0.00$ and sells for nothing.
+  static constexpr float MinPrice = 0.01f;
   static constexpr float MaxPrice = 100000.0f;
+  // The shipped catalog is 11 kB; a file far larger is not a catalog.
+  static constexpr size_t MaxFileBytes = 4 << 20;
 
   static CatalogData LoadFile(const std::filesystem::path& path);
   // `fileName` only names the source in messages.

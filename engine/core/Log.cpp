@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <string>
 
+#include "engine/core/PrintableText.h"
+
 namespace engine::Log {
 
 namespace {
@@ -20,11 +22,13 @@ const char* Prefix(Level level) {
 
 void Write(Level level, std::string_view message) {
   if (!enabled) return;
+  // Lines carry saved and shipped names; each stays one harmless line.
+  const std::string line = PrintableText(message);
   if (sink) {
-    sink(level, message);
+    sink(level, line);
     return;
   }
-  std::fprintf(stderr, "%s%.*s\n", Prefix(level), static_cast<int>(message.size()), message.data());
+  std::fprintf(stderr, "%s%s\n", Prefix(level), line.c_str());
 }
 }  // namespace
 

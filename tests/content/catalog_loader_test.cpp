@@ -5,6 +5,7 @@
 #include <string>
 
 #include "content/catalog/CatalogLoader.h"
+#include "engine/core/PrintableText.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -76,7 +77,10 @@ TEST(CatalogLoaderTest, AFaultyEntryNamesFileEntryAndField) {
        "\"price\" is missing"},
       {"free goods", R"({"name": "可乐", "description": "", "price": 0, "level": 1, "icon": "i", "delivery": "box",
                           "model": {"name": "M", "shape": "can", "color": "#000000"}})",
-       "\"price\" must be above 0"},
+       "\"price\" must be from 0.01"},
+      {"a price that shows as nothing", R"({"name": "可乐", "description": "", "price": 1e-300, "level": 1, "icon": "i",
+                                             "delivery": "box", "model": {"name": "M", "shape": "can", "color": "#000000"}})",
+       "\"price\" must be from 0.01 to 100000, not 1e-300"},
       {"level too high", R"({"name": "可乐", "description": "", "price": 1, "level": 7, "icon": "i", "delivery": "box",
                               "model": {"name": "M", "shape": "can", "color": "#000000"}})",
        "\"level\" must be from 1 to 6"},
@@ -117,6 +121,32 @@ TEST(CatalogLoaderTest, AFaultyEntryNamesFileEntryAndField) {
   }
 }
 
+// What the file holds reaches the log and the terminal only as plain text.
+TEST(CatalogLoaderTest, ControlCharactersAreRefusedAndNeverPrinted) {
+  const std::string cases[] = {
+      R"({"name": "可乐", "description": "\u001b[2J", "price": 1, "level": 1, "icon": "i", "delivery": "box",
+          "model": {"name": "M", "shape": "can", "color": "#000000"}})",
+      R"({"name": "可乐", "description": "", "price": 1, "level": 1, "icon": "i\u0007", "delivery": "box",
+          "model": {"name": "M", "shape": "can", "color": "#000000"}})",
+      R"({"name": "可乐", "description": "", "price": "\u001b[31m", "level": 1, "icon": "i", "delivery": "box",
+          "model": {"name": "M", "shape": "can", "color": "#000000"}})",
+      R"({"name": "可乐", "description": "", "price": 1, "level": 1, "icon": "i", "delivery": "box",
+          "model": {"name": "M\u009b", "shape": "can", "color": "#000000"}})",
+      // A raw escape byte inside a JSON string is not JSON either.
+      "{\"name\": \"可乐\x1b[31m\", \"price\": 1}",
+  };
+  for (const std::string& entry : cases) {
+    SCOPED_TRACE(entry);
+    const std::string message = Message(Catalog(entry));
+    EXPECT_NE(message, "(no error)");
+    EXPECT_TRUE(engine::IsPrintable(message)) << engine::PrintableText(message);
+  }
+  EXPECT_NE(Message(Catalog(R"({"name": "可乐", "description": "\u001b[2J", "price": 1, "level": 1, "icon": "i",
+                                 "delivery": "box", "model": {"name": "M", "shape": "can", "color": "#000000"}})"))
+                .find("field \"description\" must not hold control characters, as in \"\\u001B[2J\""),
+            std::string::npos);
+}
+
 TEST(CatalogLoaderTest, FaultsOutsideEntriesSayWhere) {
   EXPECT_EQ(Message("{\"pages\": [ {\"name\": \"饮料\", \"entries\": [ } ]}").rfind("shop.json: not valid JSON at line 1,", 0),
             0u);
@@ -140,6 +170,26 @@ TEST(CatalogLoaderTest, AMissingFileIsNamed) {
   } catch (const CatalogError& e) {
     EXPECT_NE(std::string(e.what()).find((dir / "missing.json").string()), std::string::npos) << e.what();
   }
+}
+
+TEST(CatalogLoaderTest, OnlyAFileOfACatalogsSizeIsRead) {
+  testing_support::TempDir dir;
+  const auto message = [](const std::filesystem::path& path) -> std::string {
+    try {
+      CatalogLoader::LoadFile(path);
+    } catch (const CatalogError& e) {
+      return e.what();
+    }
+    return "(no error)";
+  };
+  EXPECT_EQ(message(dir.Path()), dir.Path().string() + ": is a folder, not a catalog file");
+  EXPECT_EQ(message("/dev/zero"), "/dev/zero: is not a regular file (a device or a pipe?)");
+  const auto big = dir / "big.json";
+  {
+    std::ofstream out(big);
+    out << "{\"pages\": [" << std::string(CatalogLoader::MaxFileBytes, ' ') << "]}";
+  }
+  EXPECT_EQ(message(big), big.string() + ": is larger than 4 MB, which is no catalog");
 }
 
 // The catalog the game ships: every kind of delivery, levels 1 to 6, a
