@@ -439,7 +439,14 @@ GameObject* Engine::CloneHierarchy(const GameObject* original, Scene* scene) {
 
 bool Engine::SendMessageTo(std::string_view objectName, std::string_view method, std::string_view argument) {
   GameObject* found = FindObject(objectName);
-  return found && found->SendMessage(method, argument);
+  if (!found) return false;
+  try {
+    return found->SendMessage(method, argument);
+  } catch (const std::exception& e) {
+    ++hookErrors_;
+    Log::Error("message " + std::string(method) + " to \"" + std::string(objectName) + "\" failed: " + e.what());
+    return false;
+  }
 }
 
 // ---------------------------------------------------------------- scenes

@@ -3,6 +3,7 @@
 #include <array>
 
 #include "engine/core/Engine.h"
+#include "engine/core/Log.h"
 
 namespace engine {
 
@@ -40,7 +41,14 @@ std::unique_ptr<Host> HostBridge::SetHost(std::unique_ptr<Host> host) {
 Host* HostBridge::GetHost() { return Installed().get(); }
 
 bool HostBridge::Deliver(std::string_view objectName, std::string_view method, std::string_view argument) {
-  return Engine::HasCurrent() && Engine::Current().SendMessageTo(objectName, method, argument);
+  // The game's trouble is not the host's either: nothing thrown by a
+  // handler goes back across the bridge.
+  try {
+    return Engine::HasCurrent() && Engine::Current().SendMessageTo(objectName, method, argument);
+  } catch (...) {
+    Log::Error("message " + std::string(method) + " to \"" + std::string(objectName) + "\" failed");
+    return false;
+  }
 }
 
 }  // namespace engine

@@ -24,7 +24,8 @@ class HostBridge {
   static Host* GetHost();
 
   // A message from the host to the first active object with this name;
-  // true when some component there handled it. Main thread only.
+  // true when some component there handled it. A handler that throws is
+  // logged and counts as not handled. Main thread only.
   static bool Deliver(std::string_view objectName, std::string_view method, std::string_view argument = {});
 };
 

@@ -34,8 +34,10 @@ void ADSS::ShowAD(std::string_view adName) {
 
 void ADSS::RVCallBack() {
   if (!rewardCallback) return;
-  // A copy, so a reward that stores a new reward does not end its own call.
-  std::function<void()> reward = rewardCallback;
+  // One advert pays once, however often the host answers: the reward is
+  // taken out before it runs (which also lets it store the next one).
+  std::function<void()> reward = std::move(rewardCallback);
+  rewardCallback = nullptr;
   reward();
 }
 

@@ -12,8 +12,8 @@
 class ADSS : public engine::Component {
   ENGINE_COMPONENT(ADSS)
  public:
-  // Run when the host reports a rewarded advert as earned. Set by whoever
-  // asks for a rewarded advert; the bridge never clears it.
+  // Run once when the host reports a rewarded advert as earned, then
+  // cleared. Set by whoever asks for a rewarded advert.
   std::function<void()> rewardCallback;
 
   // The first active bridge in the loaded scenes, or a new one.
@@ -32,7 +32,8 @@ class ADSS : public engine::Component {
 
   // Calls the host's method of that name with no arguments.
   void ShowAD(std::string_view adName);
-  // The host's answer: a rewarded advert was watched to the end.
+  // The host's answer: a rewarded advert was watched to the end. Pays the
+  // stored reward, if any, and forgets it.
   void RVCallBack();
 
   bool OnMessage(std::string_view method, std::string_view argument) override;

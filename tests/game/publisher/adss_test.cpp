@@ -11,6 +11,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Find.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
 #include "engine/host/HostBridge.h"
 #include "game/publisher/ADSS.h"
 
@@ -104,7 +105,7 @@ TEST_F(AdvertBridgeTest, AFailingHostIsSwallowed) {
   EXPECT_EQ(calls, (std::vector<std::string>{"ShowAD_JL(0)", "CleanPackageData(0)"}));
 }
 
-TEST_F(AdvertBridgeTest, HostAnswersRunTheLastStoredRewardEachTime) {
+TEST_F(AdvertBridgeTest, AHostAnswerPaysTheLastStoredRewardOnce) {
   ADSS* bridge = ADSS::Ins();
   EXPECT_TRUE(engine::HostBridge::Deliver("ADSS", "RVCallBack")) << "no reward stored: handled, nothing runs";
   EXPECT_FALSE(engine::HostBridge::Deliver("ADSS", "NoSuchAnswer"));
@@ -114,8 +115,31 @@ TEST_F(AdvertBridgeTest, HostAnswersRunTheLastStoredRewardEachTime) {
   bridge->rewardCallback = [&balance] { balance += 200; };
   EXPECT_TRUE(engine::HostBridge::Deliver("ADSS", "RVCallBack"));
   EXPECT_EQ(balance, 900);
+  for (int i = 0; i < 50; ++i) EXPECT_TRUE(engine::HostBridge::Deliver("ADSS", "RVCallBack"));
+  EXPECT_EQ(balance, 900) << "one advert, one reward, however often the host answers";
+  EXPECT_FALSE(bridge->rewardCallback);
+
+  bridge->rewardCallback = [&balance] { balance += 200; };  // the next advert asked for
   EXPECT_TRUE(engine::HostBridge::Deliver("ADSS", "RVCallBack"));
-  EXPECT_EQ(balance, 1100) << "the bridge never clears the reward";
+  EXPECT_EQ(balance, 1100);
+}
+
+// Whatever a reward throws stays on the game's side of the bridge.
+TEST_F(AdvertBridgeTest, ARewardThatThrowsDoesNotReachTheHost) {
+  ADSS* bridge = ADSS::Ins();
+  const std::vector<std::function<void()>> rewards = {[] { throw std::runtime_error("the balance is gone"); },
+                                                      [] { throw 42; }};
+  for (const auto& reward : rewards) {
+    engine::Log::Capture logs;
+    bridge->rewardCallback = reward;
+    bool handled = true;
+    EXPECT_NO_THROW(handled = engine::HostBridge::Deliver("ADSS", "RVCallBack"));
+    EXPECT_FALSE(handled);
+    EXPECT_TRUE(logs.Contains("RVCallBack to \"ADSS\" failed")) << (logs.Lines().empty() ? "" : logs.Lines()[0].text);
+    EXPECT_FALSE(bridge->rewardCallback) << "a failed reward is not paid again";
+  }
+  EXPECT_EQ(engine_.HookErrors(), 1) << "an error of the game's own is counted like any hook's";
+  EXPECT_TRUE(engine::HostBridge::Deliver("ADSS", "RVCallBack"));
 }
 
 TEST_F(AdvertBridgeTest, ARewardMayStoreTheNextOneWhileItRuns) {

@@ -107,7 +107,7 @@ TEST_F(PublisherScreensTest, EachActivationFiresEveryFlagItHas) {
   EXPECT_EQ(calls, std::vector<std::string>{"ShowJLVideo"});
 }
 
-TEST_F(PublisherScreensTest, RewardedAdvertPaysIntoTotalCashEachTimeTheHostReports) {
+TEST_F(PublisherScreensTest, RewardedAdvertPaysIntoTotalCashOncePerAdvert) {
   ShowAD* trigger = Trigger(false, false, false);
   store.SetInt("Total_Cash", 40);
   trigger->Show_JL();
@@ -116,7 +116,10 @@ TEST_F(PublisherScreensTest, RewardedAdvertPaysIntoTotalCashEachTimeTheHostRepor
   ASSERT_TRUE(engine::HostBridge::Deliver("ADSS", "RVCallBack"));
   EXPECT_EQ(store.GetInt("Total_Cash"), 540);
   ASSERT_TRUE(engine::HostBridge::Deliver("ADSS", "RVCallBack"));
-  EXPECT_EQ(store.GetInt("Total_Cash"), 1040);
+  EXPECT_EQ(store.GetInt("Total_Cash"), 540) << "a second answer to the same advert pays nothing";
+  trigger->Show_JL();
+  ASSERT_TRUE(engine::HostBridge::Deliver("ADSS", "RVCallBack"));
+  EXPECT_EQ(store.GetInt("Total_Cash"), 1040) << "the next advert pays again";
 }
 
 TEST_F(PublisherScreensTest, TriggerButtonsReachTheirHostCallsAndTheHomeScene) {

@@ -322,7 +322,10 @@ TEST_F(ComputerTest, TheRewardPanelComesFromTheSecondOpeningAndPaysOnlyWhenTheHo
   ASSERT_TRUE(engine::HostBridge::Deliver("ADSS", "RVCallBack"));
   EXPECT_EQ(Balance(), 900.0f);
   ASSERT_TRUE(engine::HostBridge::Deliver("ADSS", "RVCallBack"));
-  EXPECT_EQ(Balance(), 1100.0f) << "each reported reward pays";
+  EXPECT_EQ(Balance(), 900.0f) << "one advert pays once";
+  computer->GetRewardValue();
+  ASSERT_TRUE(engine::HostBridge::Deliver("ADSS", "RVCallBack"));
+  EXPECT_EQ(Balance(), 1100.0f) << "each advert asked for pays";
   engine::HostBridge::SetHost(std::move(previous));
 }
 
