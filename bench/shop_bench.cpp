@@ -6,32 +6,18 @@
 #include <string>
 #include <vector>
 
-#include "content/Scenes.h"
-#include "content/ShopScene.h"
-#include "content/catalog/CatalogLoader.h"
-#include "content/shop/Room.h"
-#include "engine/core/Engine.h"
+#include "bench/ShopFixture.h"
 #include "engine/core/Find.h"
 #include "engine/core/Log.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/storage/MemoryStore.h"
 #include "engine/storage/Prefs.h"
-#include "game/frame/KeshBackend.h"
-#include "game/frame/KeshRef.h"
-#include "game/frame/WorldRecord.h"
 #include "game/player/KeshReference.h"
 #include "game/stock/KeshBox.h"
-#include "game/stock/ShelfSlotRecord.h"
 
 namespace {
 
-constexpr float FrameTime = 1.0f / 60.0f;
-
-std::shared_ptr<const content::CatalogData> Catalog() {
-  static auto catalog = std::make_shared<const content::CatalogData>(
-      content::CatalogLoader::LoadFile(content::CatalogLoader::DefaultPath()));
-  return catalog;
-}
+using bench::FrameTime;
 
 // Open floor, clear of the counter, the desk and the dumpster: the shop,
 // both expansion areas and the pavement.
@@ -68,33 +54,20 @@ engine::Vector3 Spot(int32_t i) {
 std::string ShelfUnitLine(engine::KeyValueStore& store, int32_t index) {
   const engine::Vector3 at{20.0f + 3.0f * static_cast<float>(index % 30), content::Room::Ground,
                            -10.0f + 2.0f * static_cast<float>(index / 30)};
-  const std::string line = WorldRecord::FormatLine("ShelfWood", "木货架", "icon_shelf_wood", 1, index, at, {});
-  for (int32_t slot = 1; slot <= 6; ++slot) {
-    const std::string slotName = "Slot_1_" + std::to_string(slot);
-    store.SetString(ShelfSlotRecord::Key(line, slotName, "ShelfWood"),
-                    ShelfSlotRecord::Compose({slotName, "icon_chips", "薯片", true, "3"}));
-  }
-  return line;
+  return bench::ShelfUnitLine(store, index, at, 1, "3");
 }
 
 // A returning shop with `records` saved objects: one shelf unit (its first
 // level stocked and priced) per ten records, small boxes of goods for the rest.
 void FillStore(engine::KeyValueStore& store, int32_t records) {
-  store.SetString(KeshBackend::ModeGameLauncher, "done");
-  store.SetFloat(KeshRef::CashValue, 700);
-  store.SetFloat(KeshRef::StoreLevel, 1);
+  bench::ReturningShop(store, false);
   std::vector<std::string> lines;
-  const std::vector<std::string> goods{"薯片", "巧克力", "饼干", "矿泉水", "可乐", "苹果"};
-  const std::vector<std::string> icons{"icon_chips", "icon_chocolate", "icon_cookies", "icon_water", "icon_cola", "icon_apple"};
   int32_t shelves = 0, boxes = 0;
   for (int32_t i = 0; i < records; ++i) {
     if (i % 10 == 0) {
       lines.push_back(ShelfUnitLine(store, shelves++));
     } else {
-      const size_t kind = static_cast<size_t>(boxes) % goods.size();
-      const int32_t count = 1 + (boxes / static_cast<int32_t>(goods.size())) % 12;
-      lines.push_back(WorldRecord::FormatLine("Interactive Box", goods[kind], icons[kind], 0, count,
-                                              Spot(boxes), {}));
+      lines.push_back(bench::BoxLine(boxes, Spot(boxes)));
       ++boxes;
     }
   }
@@ -111,8 +84,7 @@ void BM_ShopStartup(benchmark::State& state) {
     engine::MemoryStore store;
     engine::Prefs::Scope scope(store);
     FillStore(store, records);
-    auto engine = std::make_unique<engine::Engine>();
-    engine->SetBuildOrder(content::Scenes::BuildOrder(Catalog()));
+    auto engine = bench::ShopEngine();
     state.ResumeTiming();
 
     engine->LoadSceneNow(content::ShopScene::Name);
@@ -131,15 +103,6 @@ void BM_ShopStartup(benchmark::State& state) {
 }
 BENCHMARK(BM_ShopStartup)->Arg(100)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond)->Iterations(2);
 
-// Loads the shop from `store` and lets it settle.
-std::unique_ptr<engine::Engine> SettledShop(float seconds) {
-  auto engine = std::make_unique<engine::Engine>();
-  engine->SetBuildOrder(content::Scenes::BuildOrder(Catalog()));
-  engine->LoadSceneNow(content::ShopScene::Name);
-  engine->RunFor(seconds, FrameTime);
-  return engine;
-}
-
 // A shop with `boxes` boxes of chips (twelve kinds of count) lying side by
 // side on the floor, loaded and settled.
 std::unique_ptr<engine::Engine> BoxShop(engine::KeyValueStore& store, int32_t boxes) {
@@ -149,7 +112,7 @@ std::unique_ptr<engine::Engine> BoxShop(engine::KeyValueStore& store, int32_t bo
     lines.push_back(WorldRecord::FormatLine("Interactive Box", "薯片", "icon_chips", 0, 1 + i % 12,
                                             Spot(i), {}));
   store.SetString(KeshRef::ContainerGamePlay, WorldRecord::JoinLines(lines));
-  return SettledShop(5.0f);  // registered, fallen and settled
+  return bench::SettledShop(5.0f);  // registered, fallen and settled
 }
 
 // One frame of a shop with N boxes of goods lying side by side on the floor
@@ -204,7 +167,7 @@ void BM_FrameWithShelfUnits(benchmark::State& state) {
   std::vector<std::string> lines;
   for (int32_t i = 0; i < units; ++i) lines.push_back(ShelfUnitLine(store, i));
   store.SetString(KeshRef::ContainerGamePlay, WorldRecord::JoinLines(lines));
-  auto engine = SettledShop(3.0f);
+  auto engine = bench::SettledShop(3.0f);
   if (engine::FindObjectsOfType<KeshReference>().size() < static_cast<size_t>(units))
     state.SkipWithError("shelf units missing");
   for (auto _ : state) engine->Frame(FrameTime);

@@ -833,6 +833,10 @@ void NavigationWorld::BeforeUpdate(float dt) { impl_->Step(std::clamp(dt, 0.0f, 
 
 void NavigationWorld::SceneUnloaded() { impl_->Unload(); }
 
+void NavigationWorld::CrowdStepOnly(float dt) {
+  if (impl_->HasMesh()) impl_->crowd->update(dt, nullptr);
+}
+
 // ---------------------------------------------------------------- agents
 
 NavHandle NavigationWorld::RegisterAgent(NavMeshAgent& agent) {

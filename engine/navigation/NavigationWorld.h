@@ -97,6 +97,11 @@ class NavigationWorld final : public Subsystem {
   // bounds), obstacles and agents (position, target, state).
   std::string DebugDump() const;
 
+  // Detour's crowd update alone, without syncing agents and obstacles or
+  // writing positions back: what a frame's navigation cannot go below;
+  // benchmarks compare the frame against it.
+  void CrowdStepOnly(float dt);
+
   // --- subsystem hooks --------------------------------------------------------
   void BeforeUpdate(float dt) override;
   void SceneUnloaded() override;

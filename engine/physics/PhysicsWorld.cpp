@@ -17,6 +17,7 @@ PhysicsWorld::PhysicsWorld(Engine& /*engine*/) : impl_(std::make_unique<detail::
 PhysicsWorld::~PhysicsWorld() = default;
 
 void PhysicsWorld::AfterFixedUpdate(float dt) { impl_->Step(dt); }
+void PhysicsWorld::SimulationStepOnly(float dt) { impl_->SimulationStepOnly(dt); }
 
 int PhysicsWorld::ColliderCount() const { return impl_->ColliderCount(); }
 int PhysicsWorld::BodyCount() const { return impl_->BodyCount(); }
@@ -751,6 +752,8 @@ void WorldImpl::OptimizeTreesIfDue(bool afterStep) {
   stepsSinceFixedAdds_ = 0;
   rebuiltForQueries_ = false;
 }
+
+void WorldImpl::SimulationStepOnly(float dt) { world_.stepSimulation(dt, 0); }
 
 void WorldImpl::Step(float dt) {
   SyncAll();

@@ -31,6 +31,11 @@ class PhysicsWorld final : public Subsystem {
 
   void AfterFixedUpdate(float dt) override;
 
+  // Bullet's own step alone: no transforms synced, no poses written back, no
+  // contacts reported. What a frame's physics cannot go below; benchmarks
+  // compare the frame against it.
+  void SimulationStepOnly(float dt);
+
   // Colliders and bodies currently in the world.
   int ColliderCount() const;
   int BodyCount() const;

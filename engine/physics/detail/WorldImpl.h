@@ -172,6 +172,7 @@ class WorldImpl {
 
   // --- frame ------------------------------------------------------------
   void Step(float dt);
+  void SimulationStepOnly(float dt);
   void SyncAll();
   // Syncs when any transform or collider changed since the last look.
   void SyncIfChanged();
