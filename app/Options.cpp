@@ -1,12 +1,22 @@
 #include "app/Options.h"
 
+#include "app/Startup.h"
 #include "engine/core/NumberText.h"
 
 std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::string& error) {
   Options o;
   for (size_t i = 0; i < args.size(); ++i) {
-    const std::string& a = args[i];
+    // "--flag=value" is the same as "--flag value".
+    std::string a = args[i];
+    std::optional<std::string> inlineValue;
+    if (const size_t eq = a.find('='); a.starts_with("--") && eq != std::string::npos) {
+      inlineValue = a.substr(eq + 1);
+      a.resize(eq);
+    }
+    bool valueTaken = false;
     auto value = [&]() -> std::optional<std::string> {
+      valueTaken = true;
+      if (inlineValue) return inlineValue;
       if (i + 1 >= args.size()) {
         error = a + " needs a value";
         return std::nullopt;
@@ -72,8 +82,28 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
       auto v = value();
       if (!v) return std::nullopt;
       o.screenshot = *v;
+    } else if (a == "--host") {
+      auto v = value();
+      if (!v) return std::nullopt;
+      if (*v != "none" && *v != "desktop") {
+        error = "--host takes none or desktop, not \"" + *v + "\"";
+        return std::nullopt;
+      }
+      o.host = *v;
+    } else if (a == "--start-scene") {
+      auto v = value();
+      if (!v) return std::nullopt;
+      if (!app::SceneNamed(*v)) {
+        error = "--start-scene takes one of " + app::StartNameList() + ", not \"" + *v + "\"";
+        return std::nullopt;
+      }
+      o.startScene = *v;
     } else {
       error = "unknown argument \"" + a + "\" (see --help)";
+      return std::nullopt;
+    }
+    if (inlineValue && !valueTaken) {
+      error = a + " takes no value";
       return std::nullopt;
     }
   }
@@ -88,8 +118,9 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
 std::string UsageText() {
   return "usage: kesh-shop [options]\n"
          "\n"
-         "Runs the shop in a window. Without a display the player bot plays one\n"
-         "simulated opening day headless (--headless --autoplay) and reports it.\n"
+         "Runs the game in a window, from its splash screen. Without a display the\n"
+         "player bot plays one simulated opening day headless (--headless --autoplay)\n"
+         "and reports it.\n"
          "\n"
          "  --headless        run without a window, at a fixed frame time, as fast as possible\n"
          "  --seconds N       simulated seconds for a headless run (default 60; 600 with --autoplay)\n"
@@ -101,8 +132,13 @@ std::string UsageText() {
          "                    else ~/.local/share/kesh-shop)\n"
          "  --fresh           start a new shop; the old save is kept beside it, renamed\n"
          "  --catalog FILE    read the catalog from FILE instead of the shipped catalog.json\n"
-         "  --screenshot FILE render the shop after --seconds N simulated seconds (default 2)\n"
-         "                    to a PNG file and exit\n"
+         "  --screenshot FILE render the first scene after --seconds N simulated seconds\n"
+         "                    (default 2) to a PNG file and exit\n"
+         "  --start-scene NAME start at this scene: splash, policy, home, loading or shop\n"
+         "                    (default: splash in the window, shop otherwise)\n"
+         "  --host NAME       none (default): no advert network, so no advert offers are shown;\n"
+         "                    desktop: an on-screen stand-in plays each advert for 2 s and\n"
+         "                    pays its reward, as a phone's host application would\n"
          "  --frame-stats     in the window, print draw calls and CPU time every two seconds\n"
          "  --version         print the version\n"
          "  --help            print this text\n";

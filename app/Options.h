@@ -20,6 +20,11 @@ struct Options {
   bool autoplay = false;  // the player bot plays the shop
   bool secondsGiven = false;
   std::string report;  // autoplay: chart of the day as a PNG file
+  std::string startScene;  // --start-scene as given (see app::StartNames); empty: the mode's own first scene
+  // The host application adverts and store links go to: "none" (the
+  // desktop has no advert network, so their offers are not shown) or
+  // "desktop" (DesktopHost, an on-screen stand-in that plays and pays them).
+  std::string host = "none";
 };
 
 // Simulated seconds of the day the bot plays when no --seconds is given.

@@ -7,22 +7,17 @@
 
 #include <unistd.h>
 
-#include "app/DataDir.h"
 #include "app/autoplay/AutoplayBot.h"
 #include "app/autoplay/DayChart.h"
 #include "app/Options.h"
+#include "app/Startup.h"
 #include "app/WindowLoop.h"
-#include "content/Scenes.h"
-#include "content/ShopScene.h"
 #include "content/catalog/CatalogLoader.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
-#include "engine/core/Random.h"
 #include "engine/render/gl/PngFile.h"
 #include "engine/storage/Prefs.h"
-#include "engine/storage/SqliteStore.h"
 #include "engine/storage/StoreError.h"
-#include "game/frame/KeshBackend.h"
 #include "game/frame/KeshRef.h"
 
 namespace {
@@ -90,15 +85,11 @@ int RunAutoplay(engine::Engine& engine, const Options& options) {
   return 0;
 }
 
-// Starts the shop scene and plays it: in a window, for one screenshot, or
-// headless at a fixed frame time with a short report at the end.
-int Run(const Options& options, std::vector<engine::SceneEntry> buildOrder) {
-  const bool firstLaunch = engine::Prefs::Get().GetString(KeshBackend::ModeGameLauncher).empty();
-  engine::Engine engine;
-  engine.SetBuildOrder(std::move(buildOrder));
-  engine.LoadSceneNow(content::ShopScene::Name);
-
-  // The shot shows the shop, not the loading picture that covers its first moments.
+// Plays the started game: in a window, for one screenshot, or headless at a
+// fixed frame time with a short report at the end.
+int Run(app::Launch& launch, const Options& options) {
+  engine::Engine& engine = launch.Engine();
+  // The shot of the shop shows it after the loading picture that covers its first moments.
   if (!options.screenshot.empty()) {
     engine.RunFor(options.secondsGiven ? options.seconds : 2.0f);
     return TakeScreenshot(engine, options.screenshot);
@@ -115,7 +106,7 @@ int Run(const Options& options, std::vector<engine::SceneEntry> buildOrder) {
 
   auto& store = engine::Prefs::Get();
   std::printf("%s: balance %.2f$, store level %.0f, %zu placed objects saved\n",
-              firstLaunch ? "new shop" : "shop restored", store.GetFloat(KeshRef::CashValue),
+              launch.FirstLaunch() ? "new shop" : "shop restored", store.GetFloat(KeshRef::CashValue),
               store.GetFloat(KeshRef::StoreLevel), RecordCount());
   if (engine.HookErrors() > 0) {
     std::fprintf(stderr, "kesh-shop: %d component errors during the run (see the log above)\n", engine.HookErrors());
@@ -156,20 +147,10 @@ int main(int argc, char** argv) {
       }
     }
 
-    // The catalog is read first: a bad one stops the start before the saved shop is opened.
-    auto buildOrder = content::Scenes::BuildOrder(options->catalog);
-
-    const std::filesystem::path dir = options->dataDir.empty() ? engine::SqliteStore::DefaultDataDir()
-                                                               : std::filesystem::path(options->dataDir);
-    const std::filesystem::path storeFile = DataDir::StoreFile(dir);
-    if (options->fresh) {
-      if (auto old = DataDir::SetAside(storeFile); !old.empty())
-        std::printf("kesh-shop: starting a new shop; the old one is kept as %s\n", old.c_str());
-    }
-    engine::SqliteStore store(storeFile);
-    engine::Prefs::Scope useStore(store);
-    engine::Random::Seed(options->seed);
-    return Run(*options, std::move(buildOrder));
+    app::Launch launch(*options);
+    if (!launch.SetAside().empty())
+      std::printf("kesh-shop: starting a new shop; the old one is kept as %s\n", launch.SetAside().c_str());
+    return Run(launch, *options);
   } catch (const content::CatalogError& e) {
     std::fprintf(stderr, "kesh-shop: bad catalog: %s\n", e.what());
     return 1;

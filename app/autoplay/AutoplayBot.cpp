@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "content/ShopScene.h"
+#include "content/publisher/PublisherScenes.h"
 #include "content/shop/Room.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Find.h"
@@ -125,7 +127,8 @@ void AutoplayBot::Sample() {
   s.hookErrors = engine_.HookErrors();
   if (auto* flags = engine::FindObjectOfType<BooleanManager>()) s.storeOpen = !flags->IsClosed;
   if (s.level >= 2 && report_.levelTwoAt < 0 && report_.startLevel < 2) report_.levelTwoAt = time_;
-  audit_.Observe(s, report_, !booksOpen_);
+  // The books open with the shop; its first second restores the shelves.
+  if (shopSince_ >= 0 && time_ - shopSince_ >= 1.0f) audit_.Observe(s, report_, !booksOpen_);
   s.served = report_.served + report_.servedByCashiers;
   report_.samples.push_back(s);
   if (onSecond_) onSecond_(s);
@@ -949,14 +952,46 @@ void AutoplayBot::Pay(CashRegister& counter) {
   Run(0.5f);
 }
 
+// From whichever start screen the game began at to the shop, as a player
+// goes: agree to the policy, close the sign-in calendar, press the start
+// button, wait out the splash and the loading screen.
+bool AutoplayBot::ReachShop() {
+  namespace screens = content::PublisherScenes;
+  bool passed = false;
+  while (engine_.ActiveScene().Name() != content::ShopScene::Name) {
+    passed = true;
+    const std::string scene = engine_.ActiveScene().Name();
+    if (scene == screens::PolicyName) {
+      if (!Press(ButtonBelow(Named("PolicyWindow"), "同意"), "the policy's agree button")) return false;
+    } else if (scene == screens::HomeName) {
+      Run(0.2f);
+      if (engine::Button* close = ButtonBelow(Named("签到"), "关闭"); Shown(close)) Press(close, "the calendar's close button");
+      if (!Press(ButtonBelow(Named("Canvas"), "开始游戏"), "the start button")) return false;
+      if (engine_.ActiveScene().Name() == screens::HomeName) {
+        Fail("no stamina left to start a game from the home screen");
+        return false;
+      }
+    } else {
+      Run(0.5f);
+    }
+  }
+  if (passed) {
+    Frames(1);  // the shop wakes, and writes a new shop's money
+    Step("passed the start screens");
+  }
+  return true;
+}
+
 DayReport AutoplayBot::Play() {
   engine::Input::Reset();
-  report_.startBalance = Balance();
-  report_.startLevel = static_cast<int32_t>(engine::Prefs::Get().GetFloat(KeshRef::StoreLevel));
   try {
     // The first look comes after the first frame, once the shop has been restored.
     nextSample_ = 0.0f;
-    if (FirstLaunch()) {
+    const bool inShop = ReachShop();
+    report_.startBalance = Balance();
+    report_.startLevel = static_cast<int32_t>(engine::Prefs::Get().GetFloat(KeshRef::StoreLevel));
+    if (inShop) shopSince_ = time_;
+    if (inShop && FirstLaunch()) {
       for (;;) {
         LeaveCounter();
         PutDownHeldBox();

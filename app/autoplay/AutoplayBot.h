@@ -76,6 +76,7 @@ class AutoplayBot {
   static engine::Vector3 Middle(const engine::GameObject* object);
 
   // The day's steps.
+  bool ReachShop();
   bool FirstLaunch();
   bool OpenComputer();
   bool CloseComputer();
@@ -128,6 +129,7 @@ class AutoplayBot {
   std::function<bool(const DaySample&)> stopWhen_;
   bool stopped_ = false;
   float time_ = 0;
+  float shopSince_ = -1;  // when the bot reached the shop; the books are kept from then on
   float nextSample_ = 0;
   DayReport report_;
   ShopAudit audit_;

@@ -10,6 +10,7 @@
 #include "game/publisher/EmailManager.h"
 #include "game/publisher/HWZhuXiao.h"
 #include "game/publisher/MoreGameManager.h"
+#include "game/publisher/NeedsHost.h"
 #include "game/publisher/PolicyManager.h"
 #include "game/publisher/ShowAD.h"
 #include "game/publisher/TipInvoke.h"
@@ -42,16 +43,20 @@ void BuildHomeScene(engine::Scene& /*scene*/) {
     s.开始游戏();
   });
 
-  // The store widgets along the bottom; the host decides which stay.
+  // The store widgets along the bottom; the host decides which stay, and
+  // without a host none of them has anything to open.
   engine::Button* policy =
       Ui::Button(canvas, "PolicyLink", "隐私政策", UiRect::BottomLeft({160, 60}, {240, 64}), Palette::ButtonQuiet, 28);
   Ui::Of(policy).Add<PolicyManager>();
+  Ui::Of(policy).Add<NeedsHost>();
   engine::Button* more =
       Ui::Button(canvas, "MoreGame", "更多精彩", UiRect::BottomLeft({420, 60}, {240, 64}), Palette::ButtonQuiet, 28);
   Ui::Of(more).Add<MoreGameManager>();
+  Ui::Of(more).Add<NeedsHost>();
   engine::Button* deregister =
       Ui::Button(canvas, "ZhuXiao", "注销账号", UiRect::BottomLeft({680, 60}, {240, 64}), Palette::ButtonQuiet, 28);
   Ui::Of(deregister).Add<HWZhuXiao>();
+  Ui::Of(deregister).Add<NeedsHost>();
   Node email = Ui::Element(canvas, "EmailLine", UiRect::BottomRight({-400, 60}, {760, 50}));
   Ui::Label(email, "Text", "", UiRect::Center({0, 0}, {760, 50}), 28, engine::TextAnchor::MiddleRight,
             Palette::TextSoft);

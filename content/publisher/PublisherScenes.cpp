@@ -7,6 +7,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
 #include "game/publisher/EmailManager.h"
+#include "game/publisher/NeedsHost.h"
 #include "game/publisher/PolicyManager.h"
 #include "game/publisher/Splansh2024.h"
 #include "game/publisher/VivoStart.h"
@@ -66,6 +67,7 @@ void BuildPolicyScene(engine::Scene& /*scene*/) {
   engine::Button* link = Ui::Button(window, "PolicyLink", "查看《隐私政策》", UiRect::Center({0, -130}, {420, 70}),
                                     Palette::ButtonQuiet, 30);
   Ui::Of(link).Add<PolicyManager>();
+  Ui::Of(link).Add<NeedsHost>();  // the summary above is all there is without a host
   EmailLine(window, UiRect::Center({0, -200}, {1000, 50}));
 
   engine::Button* agree =

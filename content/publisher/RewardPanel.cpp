@@ -9,6 +9,7 @@
 #include "engine/core/Mathf.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
+#include "game/publisher/NeedsHost.h"
 #include "game/publisher/ShowAD.h"
 #include "game/rewards/AdMore.h"
 
@@ -28,6 +29,13 @@ Node Modal(const Node& parent, const std::string& name, Vector2 size, const std:
   return window;
 }
 
+// A button that offers a reward for watching an advert: shown only where a
+// host application plays adverts.
+engine::Button* AdvertOffer(engine::Button* button) {
+  Ui::Of(button).Add<NeedsHost>();
+  return button;
+}
+
 void CloseButton(const Node& window, const Node& hides, Vector2 windowSize) {
   engine::Button* close = Ui::Button(window, "关闭", "关闭", UiRect::TopRight({-20, -20}, {120, 60}),
                                      Palette::ButtonQuiet, 28);
@@ -42,13 +50,13 @@ void HomeBar(const Node& root, AdMore* panel, const Node& signIn, const Node& wh
   Ui::Label(coins, "Icon", "金币", UiRect::Left({50, 0}, {90, 80}), 30, engine::TextAnchor::MiddleCenter,
             Palette::Gold);
   panel->金币Txt = Ui::Label(coins, "Value", "0", UiRect::Center({10, 0}, {120, 80}), 36);
-  Ui::Button(coins, "金币激励", "+", UiRect::Right({-40, 0}, {64, 64}), Palette::ButtonGo, 40);
+  AdvertOffer(Ui::Button(coins, "金币激励", "+", UiRect::Right({-40, 0}, {64, 64}), Palette::ButtonGo, 40));
 
   Node staminaBar = Ui::Panel(home, "体力", UiRect::Left({500, 0}, {300, 90}), Palette::Card);
   Ui::Label(staminaBar, "Icon", "体力", UiRect::Left({50, 0}, {90, 80}), 30, engine::TextAnchor::MiddleCenter,
             Palette::ButtonGo);
   panel->体力Txt = Ui::Label(staminaBar, "Value", "0", UiRect::Center({10, 0}, {120, 80}), 36);
-  Ui::Button(staminaBar, "体力激励", "+", UiRect::Right({-40, 0}, {64, 64}), Palette::ButtonGo, 40);
+  AdvertOffer(Ui::Button(staminaBar, "体力激励", "+", UiRect::Right({-40, 0}, {64, 64}), Palette::ButtonGo, 40));
 
   ScreenBasics::ShowsOnClick(
       Ui::Button(home, "签到入口", "每日签到", UiRect::Right({-420, 0}, {240, 90}), Palette::Button, 34), signIn);
@@ -80,7 +88,7 @@ void SignInPanel(const Node& root, Node& panel) {
   }
 
   Node claim = Ui::Element(window, "领取", UiRect::Bottom({0, 120}, {900, 110}));
-  Ui::Button(claim, "双倍领取", "双倍领取", UiRect::Center({-220, 0}, {380, 100}), Palette::ButtonGo, 36);
+  AdvertOffer(Ui::Button(claim, "双倍领取", "看广告双倍领取", UiRect::Center({-220, 0}, {380, 100}), Palette::ButtonGo, 34));
   Ui::Button(claim, "单倍领取", "领取", UiRect::Center({220, 0}, {380, 100}), Palette::Button, 36);
   claim.Active(false);
 
@@ -117,7 +125,7 @@ void WheelPanel(const Node& root, const AdMore* panel, Node& wheelPanel) {
             Palette::Gold);
   Node claim = Ui::Panel(window, "领取", UiRect::Center({0, 0}, {800, 260}), Palette::Window);
   Ui::Label(claim, "Text", "恭喜获得奖励", UiRect::Top({0, -40}, {760, 60}), 38);
-  Ui::Button(claim, "双倍领取", "双倍领取", UiRect::Bottom({-190, 40}, {340, 100}), Palette::ButtonGo, 36);
+  AdvertOffer(Ui::Button(claim, "双倍领取", "看广告双倍领取", UiRect::Bottom({-190, 40}, {340, 100}), Palette::ButtonGo, 32));
   Ui::Button(claim, "单倍领取", "领取", UiRect::Bottom({190, 40}, {340, 100}), Palette::Button, 36);
   claim.Active(false);
   Node done = Ui::Element(window, "领取成功", UiRect::Bottom({0, 140}, {600, 50}));
@@ -137,7 +145,7 @@ void StaminaPanel(const Node& root, Node& panel) {
   Ui::Label(header, "Title", "体力不足", UiRect::Center({0, 0}, {500, 80}), 46, engine::TextAnchor::MiddleCenter,
             Palette::Gold);
   Ui::Label(window, "Text", "每 2 分钟恢复 1 点体力，最多 10 点", UiRect::Center({0, 120}, {900, 60}), 32);
-  Ui::Button(window, "视频体力", "看视频 +5 体力", UiRect::Center({-220, -40}, {380, 100}), Palette::ButtonGo, 34);
+  AdvertOffer(Ui::Button(window, "视频体力", "看视频 +5 体力", UiRect::Center({-220, -40}, {380, 100}), Palette::ButtonGo, 34));
   Ui::Button(window, "金币体力", "10 金币 +1 体力", UiRect::Center({220, -40}, {380, 100}), Palette::Button, 34);
   Node got = Ui::Element(panel, "获得体力", UiRect::Center({0, -200}, {600, 60}));
   Ui::Label(got, "Text", "体力 +1", UiRect::Center({0, 0}, {600, 60}), 36, engine::TextAnchor::MiddleCenter,
@@ -151,8 +159,8 @@ void NoCoinsPanel(const Node& root) {
   Node panel;
   Node window = Modal(root, "金币不足", size, "金币不足", panel);
   CloseButton(window, panel, size);
-  Ui::Label(window, "Text", "金币不够了，看个视频领金币吧", UiRect::Center({0, 20}, {740, 60}), 32);
-  Ui::Button(window, "金币激励", "看视频 +10 金币", UiRect::Bottom({0, 50}, {400, 100}), Palette::ButtonGo, 34);
+  Ui::Label(window, "Text", "金币不够了：每日签到和幸运转盘都能领金币", UiRect::Center({0, 20}, {740, 60}), 32);
+  AdvertOffer(Ui::Button(window, "金币激励", "看视频 +10 金币", UiRect::Bottom({0, 50}, {400, 100}), Palette::ButtonGo, 34));
   panel.Active(false);
 }
 

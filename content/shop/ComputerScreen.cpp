@@ -11,6 +11,7 @@
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/Text.h"
 #include "game/customize/KeshCustomize.h"
+#include "game/publisher/NeedsHost.h"
 #include "game/stock/ComputerButtons.h"
 #include "game/stock/ComputerController.h"
 
@@ -167,6 +168,7 @@ Node CustomizePanel(const Node& window, ComputerParts& parts, ComputerController
 
 Node RewardPanel(const Node& window, ComputerParts& parts) {
   Node reward = Ui::Panel(window, "RewardHelper", UiRect::BottomLeft({20, 20}, {300, 300}), Palette::Card);
+  reward.Add<NeedsHost>();  // an advert offer: not shown where no host plays adverts
   Ui::Picture(reward, "Coin", Icons::Make("ui_reward", {IconGlyph::Coin, {0, 0, 0, 0}, Palette::Gold, Palette::DarkWood}),
               UiRect::Top({0, -20}, {100, 100}));
   Ui::Label(reward, "Text", "看广告领取 200$", UiRect::Center({0, 0}, {280, 60}), 30);

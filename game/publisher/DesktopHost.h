@@ -21,5 +21,5 @@ class DesktopHost : public engine::Host {
   bool Call(std::string_view method, std::span<const std::string> args) override;
 };
 
-// Makes a DesktopHost the game's host (the --host=desktop switch).
+// Makes a DesktopHost the game's host (what kesh-shop --host=desktop does).
 void InstallDesktopHost();

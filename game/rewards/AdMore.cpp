@@ -12,6 +12,7 @@
 #include "engine/storage/Prefs.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
+#include "game/publisher/ADSS.h"
 
 const std::string AdMore::CoinKey = "Coin";
 const std::string AdMore::TiLiKey = "TiLi";
@@ -50,7 +51,9 @@ void AdMore::Start() {
 
   if (金币Txt) 金币Txt->text = std::to_string(engine::Prefs::Get().GetInt(CoinKey));
   auto grant = [me] {
-    if (me) me->CoinGrant();
+    AfterAdvert([me] {
+      if (me) me->CoinGrant();
+    });
   };
   Bind(Below(GetGameObject(), "主页/金币/金币激励"), grant);
   Bind(Below(GetGameObject(), "金币不足/金币激励"), grant);
@@ -73,6 +76,12 @@ void AdMore::coinTxtUpdate(int32_t coin) {
 }
 
 void AdMore::CoinGrant() { coinTxtUpdate(AddStored(CoinKey, 10)); }
+
+void AdMore::AfterAdvert(std::function<void()> reward) {
+  ADSS* bridge = ADSS::Ins();
+  bridge->rewardCallback = std::move(reward);
+  bridge->ShowAD_JL();
+}
 
 LocalDateTime AdMore::Today() const { return clock ? clock() : LocalDateTime::Now(); }
 

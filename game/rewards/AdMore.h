@@ -102,7 +102,12 @@ class AdMore : public engine::Component {
   // The segment a drawn number lands on.
   static int32_t SegmentFor(int32_t number);
 
-  // Coins and stamina granted by the home screen's buttons.
+  // An advert offer: `reward` runs when the host reports the rewarded advert
+  // watched to the end, not when the offer is pressed. Without a host the
+  // offers are not shown (NeedsHost on their buttons).
+  static void AfterAdvert(std::function<void()> reward);
+
+  // Coins and stamina granted by the home screen's advert offers.
   void CoinGrant();
   void StaminaGrant();
   void StaminaPurchase();

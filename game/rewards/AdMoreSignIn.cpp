@@ -65,8 +65,12 @@ void AdMore::JudgeSign() {
       engine::Log::Info("一次");
     });
   }
+  // Doubled after an advert; a single claim made while it plays wins.
   Bind(Below(签到.Get(), "领取/双倍领取"), [me, cell] {
-    if (me) me->OnClickSingInBtn(cell.Get(), true);
+    AfterAdvert([me, cell] {
+      engine::GameObject* claim = me ? Below(me->签到.Get(), "领取") : nullptr;
+      if (claim && claim->ActiveSelf()) me->OnClickSingInBtn(cell.Get(), true);
+    });
   });
   Bind(Below(签到.Get(), "领取/单倍领取"), [me, cell] {
     if (me) me->OnClickSingInBtn(cell.Get(), false);

@@ -36,7 +36,9 @@ void ShowNumber(const engine::Ref<engine::Text>& label, int32_t value) {
 void AdMore::tiliInit() {
   const engine::Ref<AdMore> me(this);
   auto grant = [me] {
-    if (me) me->StaminaGrant();
+    AfterAdvert([me] {
+      if (me) me->StaminaGrant();
+    });
   };
   Bind(Below(GetGameObject(), "主页/体力/体力激励"), grant);
 

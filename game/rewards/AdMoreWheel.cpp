@@ -55,8 +55,11 @@ void AdMore::raffleInit() {
   bind(ChildOf(主抽奖, "领取"), [me] {
     if (me) me->Spin();
   });
+  // Doubled after an advert; the spin pays once either way.
   Bind(Below(抽奖.Get(), "领取/双倍领取"), [me] {
-    if (me) me->DoubleClaim();
+    AfterAdvert([me] {
+      if (me) me->DoubleClaim();
+    });
   });
   Bind(Below(抽奖.Get(), "领取/单倍领取"), [me] {
     if (me) me->SingleClaim();

@@ -18,6 +18,7 @@
 #include "game/customize/KeshCustomize.h"
 #include "game/customize/SliderMods.h"
 #include "game/frame/KeshRef.h"
+#include "game/publisher/DesktopHost.h"
 #include "game/stock/ComputerController.h"
 #include "game/stock/KeshBox.h"
 #include "support/TempDir.h"
@@ -137,18 +138,25 @@ TEST_F(ShellComputerTest, OrderingAtTheComputerPaysAndDeliversAndTheRewardWaitsF
   shop_->Frames(1);
   EXPECT_EQ(Computer().PriceCash->text, "店铺余额: $694.00");
 
-  // From the second opening the advert reward is offered; it pays only
-  // when the host reports the advert watched.
-  bot_->Press(bot_->Links().TurnOff, "TurnOff");
-  shop_->Frames(1);
-  bot_->Press(bot_->Links().BtnInteract, "the interact button at the computer");
-  shop_->Frames(1);
+  // From the second opening the advert reward is offered where a host plays
+  // adverts (none on the desktop: no offer); it pays only when the host
+  // reports the advert watched.
+  auto reopen = [&] {
+    bot_->Press(bot_->Links().TurnOff, "TurnOff");
+    shop_->Frames(1);
+    bot_->Press(bot_->Links().BtnInteract, "the interact button at the computer");
+    shop_->Frames(1);
+  };
+  reopen();
+  EXPECT_FALSE(Shown(Computer().RewardHelper.Get())) << "no host, no advert offer";
+  InstallDesktopHost();
+  reopen();
   ASSERT_TRUE(Shown(Computer().RewardHelper.Get()));
   Click("WatchBtn");
   EXPECT_FALSE(Shown(Computer().RewardHelper.Get()));
-  shop_->Run(1);
-  EXPECT_EQ(Balance(), 694.0f) << "no host, no reward";
-  ASSERT_TRUE(engine::HostBridge::Deliver("ADSS", "RVCallBack"));
+  shop_->Run(DesktopHost::AdvertSeconds / 2);
+  EXPECT_EQ(Balance(), 694.0f) << "no reward before the advert ends";
+  shop_->Run(DesktopHost::AdvertSeconds);
   EXPECT_EQ(Balance(), 894.0f);
 
   // Closing the catalog drops a basket nobody paid for.

@@ -76,15 +76,8 @@ class WindowInputTest : public ::testing::Test {
 
   // Opens the window once the scene is built; skips without OpenGL.
   bool Open(std::vector<platform::KeyBinding> shortcuts = {}, bool pauseOnFocusLoss = false) {
-    platform::WindowOptions o;
-    o.window.width = Width;
-    o.window.height = Height;
-    o.window.hidden = true;
-    o.window.allowOffscreen = true;
-    o.window.vsync = false;
-    o.sound = false;
+    platform::WindowOptions o = ForTest({}, Width, Height);
     o.pauseOnFocusLoss = pauseOnFocusLoss;
-    o.maxFramesPerSecond = 0;
     o.input.shortcuts = std::move(shortcuts);
     try {
       window = std::make_unique<platform::GameWindow>(*engine, o);

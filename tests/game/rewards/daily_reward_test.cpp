@@ -13,10 +13,13 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Transform.h"
+#include "engine/host/HostBridge.h"
 #include "engine/storage/MemoryStore.h"
 #include "engine/storage/Prefs.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
+#include "game/publisher/DesktopHost.h"
+#include "game/publisher/DesktopHostScreen.h"
 #include "game/rewards/AdMore.h"
 
 namespace {
@@ -35,6 +38,7 @@ class DailyRewardTest : public ::testing::Test {
   engine::MemoryStore store;
   engine::Prefs::Scope storeScope{store};
   engine::Log::Capture logs;
+  std::unique_ptr<engine::Host> previousHost = engine::HostBridge::SetHost(nullptr);
   std::unique_ptr<engine::Engine> game = std::make_unique<engine::Engine>();
   int64_t now = March5;
   AdMore* panel = nullptr;
@@ -43,6 +47,21 @@ class DailyRewardTest : public ::testing::Test {
     AdMore::onceGame = true;
     game->SetBuildOrder({{"Home", [](engine::Scene&) { content::RewardPanel::Build(); }},
                          {"Other", [](engine::Scene&) {}}});
+  }
+  ~DailyRewardTest() override {
+    game.reset();
+    engine::HostBridge::SetHost(std::move(previousHost));
+  }
+
+  // Runs frames until the desktop host's stand-in has played every advert
+  // asked for, and so paid every reward (bounded).
+  void WatchAdverts() {
+    for (int i = 0; i < 60 * 30; ++i) {
+      DesktopHostScreen* screen = DesktopHostScreen::Get();
+      if (!screen || !screen->ShowingAdvert()) return;
+      game->Frame(Dt);
+    }
+    FAIL() << "the adverts never ended";
   }
 
   // Loads the home scene and starts its panel at the test's clock.
@@ -165,6 +184,7 @@ TEST_F(DailyRewardTest, SignInPaysOncePerDayOfTheMonth) {
 }
 
 TEST_F(DailyRewardTest, DoubleClaimOnTheThirdDayAddsThirty) {
+  InstallDesktopHost();
   store.SetInt("WEEK", 2);
   store.SetInt("DAY", 4);
   store.SetInt("Coin", 7);
@@ -173,8 +193,21 @@ TEST_F(DailyRewardTest, DoubleClaimOnTheThirdDayAddsThirty) {
   EXPECT_TRUE(CellShows(1, "ylq"));
   EXPECT_TRUE(CellShows(2, "guang"));
   SignIn(true);
+  EXPECT_EQ(Coin(), 7) << "the double comes with the advert's reward";
+  WatchAdverts();
   EXPECT_EQ(Coin(), 7 + 30);
   EXPECT_EQ(store.GetInt("WEEK"), 3);
+}
+
+TEST_F(DailyRewardTest, ASingleClaimWhileTheDoublingAdvertPlaysPaysOnce) {
+  InstallDesktopHost();
+  StartPanel();
+  SignIn(true);
+  ASSERT_TRUE(Press("签到/Window/领取/单倍领取"));
+  EXPECT_EQ(Coin(), 5);
+  WatchAdverts();
+  EXPECT_EQ(Coin(), 5) << "the day was claimed already";
+  EXPECT_EQ(store.GetInt("WEEK"), 1);
 }
 
 TEST_F(DailyRewardTest, TheEighthSignInStartsANewWeekAtDayOne) {
@@ -217,6 +250,7 @@ TEST_F(DailyRewardTest, WheelSegmentsFollowTheDrawnNumber) {
 }
 
 TEST_F(DailyRewardTest, ASpinLandsOnItsSegmentAndPaysItsCoins) {
+  InstallDesktopHost();
   struct Case {
     int32_t number;
     int32_t segment;
@@ -249,6 +283,7 @@ TEST_F(DailyRewardTest, ASpinLandsOnItsSegmentAndPaysItsCoins) {
     game->RunFor(2.1f, 0.05f);
     ASSERT_TRUE(Shown("抽奖/Window/领取"));
     ASSERT_TRUE(Press(c.isDouble ? "抽奖/Window/领取/双倍领取" : "抽奖/Window/领取/单倍领取"));
+    WatchAdverts();
     EXPECT_EQ(Coin(), c.coins * (c.isDouble ? 2 : 1));
     EXPECT_EQ(panel->金币Txt->text, std::to_string(Coin()));
     EXPECT_FALSE(Shown("抽奖/Window/领取"));
@@ -396,25 +431,50 @@ TEST_F(DailyRewardTest, BuyingStaminaNeedsTenCoins) {
   EXPECT_TRUE(Shown("体力/获得体力"));
 }
 
-TEST_F(DailyRewardTest, GrantButtonsPayCoinsAndStaminaWithoutACap) {
+TEST_F(DailyRewardTest, AdvertOffersPayCoinsAndStaminaWithoutACapOnceTheAdvertIsWatched) {
+  InstallDesktopHost();
   StartPanel();
   ASSERT_TRUE(Press("主页/金币/金币激励"));
+  EXPECT_EQ(Coin(), 0) << "nothing before the advert ends";
+  WatchAdverts();
   EXPECT_EQ(Coin(), 10);
   EXPECT_EQ(panel->金币Txt->text, "10");
   Part("金币不足")->SetActive(true);
   ASSERT_TRUE(Press("金币不足/Window/金币激励"));
+  WatchAdverts();
   EXPECT_EQ(Coin(), 20);
 
   ASSERT_TRUE(Press("主页/体力/体力激励"));
+  WatchAdverts();
   EXPECT_EQ(TiLi(), 15);
   EXPECT_EQ(panel->体力Txt->text, "15");
   Part("体力")->SetActive(true);
   ASSERT_TRUE(Press("体力/Window/视频体力"));
+  WatchAdverts();
   EXPECT_EQ(TiLi(), 20);
 
   store.SetInt("Coin", INT32_MAX - 3);
   ASSERT_TRUE(Press("主页/金币/金币激励"));
+  WatchAdverts();
   EXPECT_EQ(Coin(), INT32_MAX) << "a full counter stays full instead of wrapping";
+}
+
+// The desktop has no advert network: without a host no offer shows, and
+// what works without one (single claims, buying stamina) stays.
+TEST_F(DailyRewardTest, WithoutAHostNoAdvertOfferIsShown) {
+  StartPanel();
+  for (const char* panelName : {"签到", "抽奖", "体力", "金币不足"}) Part(panelName)->SetActive(true);
+  Part("签到/Window/领取")->SetActive(true);
+  Part("抽奖/Window/领取")->SetActive(true);
+  for (const char* offer : {"主页/金币/金币激励", "主页/体力/体力激励", "体力/Window/视频体力", "金币不足/Window/金币激励",
+                            "签到/Window/领取/双倍领取", "抽奖/Window/领取/双倍领取"}) {
+    EXPECT_FALSE(Shown(offer)) << offer;
+    EXPECT_FALSE(Press(offer)) << offer;
+  }
+  for (const char* kept : {"签到/Window/领取/单倍领取", "抽奖/Window/领取/单倍领取", "体力/Window/金币体力"})
+    EXPECT_TRUE(Shown(kept)) << kept;
+  EXPECT_EQ(Coin(), 0);
+  EXPECT_EQ(TiLi(), 10);
 }
 
 TEST_F(DailyRewardTest, TheStaminaPanelsBackButtonReloadsHome) {

@@ -72,6 +72,18 @@ Picture GlTest::Render(Engine& engine, gl::FrameRenderer& renderer, int width, i
   return {width, height, target.ReadPixels()};
 }
 
+platform::WindowOptions ForTest(platform::WindowOptions o, int width, int height) {
+  o.window.width = width;
+  o.window.height = height;
+  o.window.hidden = true;
+  o.window.allowOffscreen = true;
+  o.window.vsync = false;
+  o.sound = false;
+  o.pauseOnFocusLoss = false;
+  o.maxFramesPerSecond = 0;
+  return o;
+}
+
 GameObject* AddCamera(const Vector3& position, const Color& background) {
   GameObject* go = GameObject::Create("Main Camera");
   go->tag = "MainCamera";

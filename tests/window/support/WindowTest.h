@@ -10,6 +10,7 @@
 #include "engine/core/Color.h"
 #include "engine/core/Vector2.h"
 #include "engine/core/Vector3.h"
+#include "engine/platform/GameWindow.h"
 #include "engine/platform/SdlWindow.h"
 #include "engine/render/Mesh.h"
 #include "engine/ui/Rect.h"
@@ -52,6 +53,10 @@ class GlTest : public ::testing::Test {
 
   std::unique_ptr<engine::platform::SdlWindow> window;
 };
+
+// A playing window for a test: hidden (or offscreen), silent, unpaced, and
+// not paused when it loses the focus; the rest of `o` as given.
+engine::platform::WindowOptions ForTest(engine::platform::WindowOptions o, int width, int height);
 
 // Scene pieces. Everything goes into the running engine's active scene.
 engine::GameObject* AddCamera(const engine::Vector3& position, const engine::Color& background = {0.2f, 0.3f, 0.5f, 1});

@@ -1,0 +1,71 @@
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "app/Options.h"
+
+namespace engine {
+class Engine;
+class Host;
+class SqliteStore;
+}  // namespace engine
+
+// How one start of kesh-shop sets itself up. main and the tests that start
+// the game as a player does go through here, so they cannot drift apart.
+namespace app {
+
+// What --start-scene takes, in build order, and the scene each one loads.
+struct StartName {
+  std::string_view name;
+  std::string_view scene;
+};
+std::span<const StartName> StartNames();
+// The scene a --start-scene value names (any letter case), or nothing.
+std::optional<std::string> SceneNamed(std::string_view startName);
+// "splash, policy, home, loading, shop", for messages.
+std::string StartNameList();
+
+// The scene a start begins in: the one --start-scene names; otherwise the
+// window starts at the splash, as a player's first screen, and a headless
+// run, the bot and a screenshot start in the shop.
+std::string StartScene(const Options& options);
+
+// One start, in main's order: the catalog is read first (a bad one stops the
+// start before the saved shop is opened); then the data folder and its store
+// (with --fresh the old store is set aside first); the seed; the host
+// application (--host; the one before comes back when the launch ends);
+// then an engine with the build order and the first scene loaded. Platform errors
+// (content::CatalogError, engine::StoreError) are thrown from here.
+class Launch {
+ public:
+  explicit Launch(const Options& options);
+  ~Launch();
+  Launch(const Launch&) = delete;
+  Launch& operator=(const Launch&) = delete;
+
+  engine::Engine& Engine() { return *engine_; }
+  engine::SqliteStore& Store() { return *store_; }
+  const std::filesystem::path& DataFolder() const { return dataDir_; }
+  // True when the store held no shop before this start.
+  bool FirstLaunch() const { return firstLaunch_; }
+  // With --fresh: the old store's new name, or empty when there was none.
+  const std::filesystem::path& SetAside() const { return setAside_; }
+
+ private:
+  struct Scope;
+  std::filesystem::path dataDir_;
+  std::filesystem::path setAside_;
+  bool firstLaunch_ = false;
+  std::unique_ptr<engine::Host> previousHost_;
+  // Torn down in reverse: the scenes go before the store they write to.
+  std::unique_ptr<engine::SqliteStore> store_;
+  std::unique_ptr<Scope> scope_;
+  std::unique_ptr<engine::Engine> engine_;
+};
+
+}  // namespace app
