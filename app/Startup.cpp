@@ -11,6 +11,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Random.h"
 #include "engine/host/HostBridge.h"
+#include "engine/storage/FolderLock.h"
 #include "engine/storage/Prefs.h"
 #include "engine/storage/SqliteStore.h"
 #include "game/frame/KeshBackend.h"
@@ -65,6 +66,7 @@ Launch::Launch(const Options& options) {
 
   dataDir_ = options.dataDir.empty() ? engine::SqliteStore::DefaultDataDir() : std::filesystem::path(options.dataDir);
   const std::filesystem::path storeFile = DataDir::StoreFile(dataDir_);
+  lock_ = std::make_unique<engine::FolderLock>(dataDir_);
   if (options.fresh) setAside_ = DataDir::SetAside(storeFile);
   store_ = std::make_unique<engine::SqliteStore>(storeFile);
   scope_ = std::make_unique<Scope>(*store_);
@@ -78,10 +80,13 @@ Launch::Launch(const Options& options) {
 }
 
 Launch::~Launch() {
-  engine_.reset();
+  CloseScenes();
   engine::HostBridge::SetHost(std::move(previousHost_));
   scope_.reset();
   store_.reset();
+  lock_.reset();
 }
+
+void Launch::CloseScenes() { engine_.reset(); }
 
 }  // namespace app

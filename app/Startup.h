@@ -11,6 +11,7 @@
 
 namespace engine {
 class Engine;
+class FolderLock;
 class Host;
 class SqliteStore;
 }  // namespace engine
@@ -36,7 +37,8 @@ std::string StartNameList();
 std::string StartScene(const Options& options);
 
 // One start, in main's order: the catalog is read first (a bad one stops the
-// start before the saved shop is opened); then the data folder and its store
+// start before the saved shop is opened); then the data folder, locked
+// against a second copy before anything in it is touched, and its store
 // (with --fresh the old store is set aside first); the seed; the host
 // application (--host; the one before comes back when the launch ends);
 // then an engine with the build order and the first scene loaded. Platform errors
@@ -55,6 +57,9 @@ class Launch {
   bool FirstLaunch() const { return firstLaunch_; }
   // With --fresh: the old store's new name, or empty when there was none.
   const std::filesystem::path& SetAside() const { return setAside_; }
+  // Ends the game's scenes, so what they write as they go is in the store;
+  // the store and the folder stay held until the launch ends.
+  void CloseScenes();
 
  private:
   struct Scope;
@@ -62,7 +67,9 @@ class Launch {
   std::filesystem::path setAside_;
   bool firstLaunch_ = false;
   std::unique_ptr<engine::Host> previousHost_;
-  // Torn down in reverse: the scenes go before the store they write to.
+  // Torn down in reverse: the scenes go before the store they write to, the
+  // store before the lock that keeps other copies off it.
+  std::unique_ptr<engine::FolderLock> lock_;
   std::unique_ptr<engine::SqliteStore> store_;
   std::unique_ptr<Scope> scope_;
   std::unique_ptr<engine::Engine> engine_;

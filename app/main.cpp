@@ -17,6 +17,7 @@
 #include "engine/core/Log.h"
 #include "engine/render/gl/PngFile.h"
 #include "engine/storage/Prefs.h"
+#include "engine/storage/SqliteStore.h"
 #include "engine/storage/StoreError.h"
 #include "game/frame/KeshRef.h"
 
@@ -85,6 +86,28 @@ int RunAutoplay(engine::Engine& engine, const Options& options) {
   return 0;
 }
 
+// What helps, by what stands in the way: a new shop only where the old one
+// cannot be read.
+const char* StoreAdvice(engine::StoreError::Kind kind) {
+  using Kind = engine::StoreError::Kind;
+  switch (kind) {
+    case Kind::Unreadable: return "  (the file is left as it is; --fresh starts a new shop beside it)\n";
+    case Kind::Access:
+      return "  (the file is left as it is; the data folder and the files in it must be yours and private to you)\n";
+    case Kind::Full: return "  (the file is left as it is; free some space on the disk and start again)\n";
+    case Kind::InUse: return "";
+    case Kind::Other: return "  (the file is left as it is)\n";
+  }
+  return "";
+}
+
+int UnsavedAtExit(const engine::SqliteStore& store) {
+  std::fprintf(stderr, "kesh-shop: %zu changes could not be saved (%s) and are lost%s\n", store.UnsavedCount(),
+               store.UnsavedReason().c_str(),
+               store.UnsavedKind() == engine::StoreError::Kind::Full ? "; free some space on the disk" : "");
+  return 1;
+}
+
 // Plays the started game: in a window, for one screenshot, or headless at a
 // fixed frame time with a short report at the end.
 int Run(app::Launch& launch, const Options& options) {
@@ -104,10 +127,6 @@ int Run(app::Launch& launch, const Options& options) {
   const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
   std::printf("ran %ld frames (%.1f simulated seconds) in %.3f s of wall time\n", frames, options.seconds, wall);
 
-  auto& store = engine::Prefs::Get();
-  std::printf("%s: balance %.2f$, store level %.0f, %zu placed objects saved\n",
-              launch.FirstLaunch() ? "new shop" : "shop restored", store.GetFloat(KeshRef::CashValue),
-              store.GetFloat(KeshRef::StoreLevel), RecordCount());
   if (engine.HookErrors() > 0) {
     std::fprintf(stderr, "kesh-shop: %d component errors during the run (see the log above)\n", engine.HookErrors());
     return 1;
@@ -150,13 +169,22 @@ int main(int argc, char** argv) {
     app::Launch launch(*options);
     if (!launch.SetAside().empty())
       std::printf("kesh-shop: starting a new shop; the old one is kept as %s\n", launch.SetAside().c_str());
-    return Run(launch, *options);
+    const int status = Run(launch, *options);
+    // Once the scenes are gone, with the last they wrote: a shop is said to
+    // be saved only when it is.
+    launch.CloseScenes();
+    engine::SqliteStore& store = launch.Store();
+    if (!store.SaveUnsaved()) return UnsavedAtExit(store);
+    if (options->headless && !options->autoplay && options->screenshot.empty())
+      std::printf("%s: balance %.2f$, store level %.0f, %zu placed objects saved\n",
+                  launch.FirstLaunch() ? "new shop" : "shop restored", store.GetFloat(KeshRef::CashValue),
+                  store.GetFloat(KeshRef::StoreLevel), RecordCount());
+    return status;
   } catch (const content::CatalogError& e) {
     std::fprintf(stderr, "kesh-shop: bad catalog: %s\n", e.what());
     return 1;
   } catch (const engine::StoreError& e) {
-    std::fprintf(stderr, "kesh-shop: %s\n  (the file is left as it is; --fresh starts a new shop beside it)\n",
-                 e.what());
+    std::fprintf(stderr, "kesh-shop: %s\n%s", e.what(), StoreAdvice(e.kind()));
     return 1;
   } catch (const std::exception& e) {
     std::fprintf(stderr, "kesh-shop: %s\n", e.what());

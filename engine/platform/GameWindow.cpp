@@ -9,6 +9,7 @@
 
 #include "engine/audio/Output.h"
 #include "engine/core/Engine.h"
+#include "engine/core/Log.h"
 #include "engine/platform/SdlAudioOutput.h"
 #include "engine/render/gl/DrawHook.h"
 #include "engine/render/gl/FrameRenderer.h"
@@ -150,7 +151,15 @@ void GameWindow::HandleEvent(const SDL_Event& e) {
 
 void GameWindow::PumpEvents() {
   SDL_Event e;
-  while (SDL_PollEvent(&e)) HandleEvent(e);
+  while (SDL_PollEvent(&e)) {
+    // A click runs the game's own handlers; one that fails is logged like a
+    // failing hook, not a reason to close the game.
+    try {
+      HandleEvent(e);
+    } catch (const std::exception& error) {
+      Log::Error(std::string("an input handler failed: ") + error.what());
+    }
+  }
 }
 
 bool GameWindow::Step(float deltaTime) {

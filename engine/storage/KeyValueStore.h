@@ -46,6 +46,12 @@ class KeyValueStore {
   virtual void BeginBatch() {}
   virtual void EndBatch() {}
   virtual void AbandonBatch() {}
+
+  // Why some changes have not reached the saved store ("" when all have).
+  // They are kept, reads return them, and they are written again later.
+  virtual std::string UnsavedReason() const { return {}; }
+  // Tries to write them now; true when nothing is left unsaved.
+  virtual bool SaveUnsaved() { return true; }
 };
 
 }  // namespace engine

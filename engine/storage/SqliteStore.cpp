@@ -49,6 +49,43 @@ int WaitBriefly(void*, int attempts) {
   return 1;
 }
 
+using Kind = StoreError::Kind;
+
+Kind KindOfErrno(int error) {
+  switch (error) {
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG: return Kind::Full;
+    case EACCES:
+    case EPERM:
+    case EROFS:
+    case ELOOP: return Kind::Access;
+    default: return Kind::Other;
+  }
+}
+
+// What stands in the way of a failed call on `db`: the system's own error
+// where there was one (a log that cannot grow for want of room is an I/O
+// error to SQLite).
+Kind KindOf(sqlite3* db) {
+  const int error = sqlite3_system_errno(db);
+  if (error == ENOSPC || error == EDQUOT) return Kind::Full;
+  switch (sqlite3_extended_errcode(db) & 0xff) {
+    case SQLITE_FULL: return Kind::Full;
+    case SQLITE_PERM:
+    case SQLITE_READONLY:
+    case SQLITE_AUTH:
+    case SQLITE_CANTOPEN: return Kind::Access;
+    case SQLITE_CORRUPT:
+    case SQLITE_NOTADB:
+    case SQLITE_FORMAT:
+    case SQLITE_ERROR:  // a statement of ours that the file's tables do not fit
+    case SQLITE_MISMATCH:
+    case SQLITE_CONSTRAINT: return Kind::Unreadable;
+    default: return Kind::Other;
+  }
+}
+
 }  // namespace
 
 void SqliteStore::CloseDb::operator()(sqlite3* db) const { sqlite3_close_v2(db); }
@@ -86,22 +123,40 @@ SqliteStore::SqliteStore(std::filesystem::path file, Options options) : file_(st
 }
 
 SqliteStore::~SqliteStore() {
+  // A last try; the failure was said when it began.
+  if (db_) SaveUnsaved();
   if (checkpointer_) {
     checkpointer_->Stop();
     ReportCheckpointError();
   }
 }
 
-void SqliteStore::Fail(std::string_view what) const {
+std::string SqliteStore::Describe(std::string_view what) const {
   std::string message = "store file '" + file_.string() + "': " + std::string(what);
   // One line, whatever SQLite or a key brought along.
   for (char& c : message)
     if (c == '\n' || c == '\r') c = ' ';
-  throw StoreError(message);
+  return message;
+}
+
+void SqliteStore::Fail(std::string_view what, StoreError::Kind kind) const { throw StoreError(Describe(what), kind); }
+
+void SqliteStore::FailErrno(std::string_view what, int error) const {
+  Fail(std::string(what) + ": " + std::strerror(error), KindOfErrno(error));
+}
+
+// SQLite's words, and the system's where they say more ("disk I/O error").
+std::string SqliteStore::ErrorText(sqlite3* db) {
+  std::string text = sqlite3_errmsg(db);
+  const int code = sqlite3_extended_errcode(db);
+  if (const int error = sqlite3_system_errno(db); error != 0 && (code & 0xff) == SQLITE_IOERR)
+    text += std::string(" (") + std::strerror(error) + ")";
+  return text;
 }
 
 void SqliteStore::FailSqlite(std::string_view what, sqlite3* db) const {
-  Fail(std::string(what) + ": " + (db ? sqlite3_errmsg(db) : "out of memory"));
+  if (!db) Fail(std::string(what) + ": out of memory", Kind::Other);
+  Fail(std::string(what) + ": " + ErrorText(db), KindOf(db));
 }
 
 SqliteStore::FileState SqliteStore::CreateFile() const {
@@ -112,20 +167,20 @@ SqliteStore::FileState SqliteStore::CreateFile() const {
     ::close(fd);
     return {};
   }
-  if (errno != EEXIST) Fail(std::string("cannot create: ") + std::strerror(errno));
+  if (errno != EEXIST) FailErrno("cannot create", errno);
   // A link would put the shop wherever it points, a file someone else may read.
   fd = ::open(file_.c_str(), O_RDWR | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW);
-  if (fd < 0 && errno == ELOOP) Fail("is a symbolic link; the store must be a file of its own");
-  if (fd < 0) Fail(std::string("cannot open: ") + std::strerror(errno));
+  if (fd < 0 && errno == ELOOP) Fail("is a symbolic link; the store must be a file of its own", Kind::Access);
+  if (fd < 0) FailErrno("cannot open", errno);
   struct stat info {};
   const bool regular = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
   if (!regular) {
     ::close(fd);
-    Fail("is not a regular file");
+    Fail("is not a regular file", Kind::Unreadable);
   }
   if (info.st_uid != ::geteuid()) {
     ::close(fd);
-    Fail("belongs to another user");
+    Fail("belongs to another user", Kind::Access);
   }
   ::close(fd);
   FileState state;
@@ -141,7 +196,7 @@ SqliteStore::Db SqliteStore::Connect() const {
                                  SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_NOFOLLOW, nullptr);
   Db db(raw);
   if (rc != SQLITE_OK) FailSqlite("cannot open", raw);
-  if (sqlite3_db_readonly(raw, "main") == 1) Fail("is read-only");
+  if (sqlite3_db_readonly(raw, "main") == 1) Fail("is read-only", Kind::Access);
   sqlite3_busy_handler(raw, &WaitBriefly, nullptr);
   return db;
 }
@@ -167,7 +222,7 @@ bool SqliteStore::CheckFormat(const FileState& state) {
       if (verdict != "ok") {
         constexpr std::string_view noise = "*** in database main ***";
         if (verdict.starts_with(noise)) verdict.remove_prefix(noise.size() + 1);
-        Fail("is damaged (" + std::string(verdict) + ")");
+        Fail("is damaged (" + std::string(verdict) + ")", Kind::Unreadable);
       }
     } else {
       FailSqlite("cannot be read", db_.get());
@@ -184,12 +239,14 @@ bool SqliteStore::CheckFormat(const FileState& state) {
   const auto pageSize = single("PRAGMA page_size");
   if (!state.logPending && pageSize > 0 && state.bytes % pageSize != 0)
     Fail("is damaged (cut short: " + std::to_string(state.bytes) + " bytes is not a whole number of " +
-         std::to_string(pageSize) + "-byte pages)");
+             std::to_string(pageSize) + "-byte pages)",
+         Kind::Unreadable);
   const auto version = single("PRAGMA user_version");
   const auto objects = single("SELECT count(*) FROM sqlite_schema");
   if (version == 0 && objects == 0) return true;
-  if (version == 0) Fail("is an SQLite database but not a store of this game");
-  if (version != FormatVersion) Fail("has an unknown store format (version " + std::to_string(version) + ")");
+  if (version == 0) Fail("is an SQLite database but not a store of this game", Kind::Unreadable);
+  if (version != FormatVersion)
+    Fail("has an unknown store format (version " + std::to_string(version) + ")", Kind::Unreadable);
   return false;
 }
 
@@ -205,9 +262,10 @@ void SqliteStore::PrepareWrites() {
 void SqliteStore::CreateSchema() {
   Exec(db_.get(), "BEGIN IMMEDIATE");
   if (sqlite3_exec(db_.get(), Schema, nullptr, nullptr, nullptr) != SQLITE_OK) {
-    const std::string message = sqlite3_errmsg(db_.get());
+    const std::string message = ErrorText(db_.get());
+    const Kind kind = KindOf(db_.get());
     sqlite3_exec(db_.get(), "ROLLBACK", nullptr, nullptr, nullptr);
-    Fail("cannot be set up: " + message);
+    Fail("cannot be set up: " + message, kind == Kind::Full ? kind : Kind::Other);
   }
   Exec(db_.get(), "COMMIT");
 }
@@ -217,13 +275,14 @@ void SqliteStore::LoadAll() {
     Statement rows = Prepare(sql);
     int rc;
     while ((rc = sqlite3_step(rows.get())) == SQLITE_ROW) {
-      if (sqlite3_column_type(rows.get(), 0) != SQLITE_TEXT) Fail("is damaged (a key that is not text)");
+      if (sqlite3_column_type(rows.get(), 0) != SQLITE_TEXT) Fail("is damaged (a key that is not text)", Kind::Unreadable);
       put(rows.get(), ColumnText(rows.get(), 0));
     }
     if (rc != SQLITE_DONE) FailSqlite("cannot be read", db_.get());
   };
   load("SELECT key, value FROM strings", [this](sqlite3_stmt* row, std::string_view key) {
-    if (sqlite3_column_type(row, 1) != SQLITE_TEXT) Fail("is damaged (string '" + std::string(key) + "')");
+    if (sqlite3_column_type(row, 1) != SQLITE_TEXT)
+      Fail("is damaged (string '" + std::string(key) + "')", Kind::Unreadable);
     cache_.SetString(key, ColumnText(row, 1));
   });
   load("SELECT key, value FROM floats", [this](sqlite3_stmt* row, std::string_view key) {
@@ -234,7 +293,7 @@ void SqliteStore::LoadAll() {
     }
     const double value = sqlite3_column_double(row, 1);
     if ((type != SQLITE_FLOAT && type != SQLITE_INTEGER) || (std::isfinite(value) && std::fabs(value) > FLT_MAX))
-      Fail("is damaged (float '" + std::string(key) + "')");
+      Fail("is damaged (float '" + std::string(key) + "')", Kind::Unreadable);
     // Every value was written from a float, so this gives it back exactly.
     cache_.SetFloat(key, static_cast<float>(value));
   });
@@ -242,7 +301,7 @@ void SqliteStore::LoadAll() {
     const sqlite3_int64 value = sqlite3_column_int64(row, 1);
     if (sqlite3_column_type(row, 1) != SQLITE_INTEGER || value < std::numeric_limits<int32_t>::min() ||
         value > std::numeric_limits<int32_t>::max())
-      Fail("is damaged (int '" + std::string(key) + "')");
+      Fail("is damaged (int '" + std::string(key) + "')", Kind::Unreadable);
     cache_.SetInt(key, static_cast<int32_t>(value));
   });
 }
@@ -254,7 +313,7 @@ void SqliteStore::Configure(sqlite3* db) const {
       FailSqlite("cannot be set up", db);
     Statement mode(raw);
     if (sqlite3_step(mode.get()) != SQLITE_ROW) FailSqlite("cannot be set up", db);
-    if (ColumnText(mode.get(), 0) != "wal") Fail("cannot be set up: no write-ahead log on this file system");
+    if (ColumnText(mode.get(), 0) != "wal") Fail("cannot be set up: no write-ahead log on this file system", Kind::Other);
   }
   // synchronous is per connection, so it is set on every open.
   Exec(db, "PRAGMA synchronous = NORMAL");
@@ -284,12 +343,17 @@ int SqliteStore::OnCommit(void* self, sqlite3*, const char*, int walPages) {
 
 void SqliteStore::ReportCheckpointError() {
   if (!checkpointer_) return;
-  const std::string error = checkpointer_->TakeError();
-  if (!error.empty()) Log::Warning("store file '" + file_.string() + "': checkpoint failed: " + error);
+  std::string error = checkpointer_->TakeError();
+  // A full disk fails every round; once is enough to say so.
+  if (error.empty() || error == lastCheckpointError_) return;
+  Log::Warning(Describe("checkpoint failed: " + error));
+  lastCheckpointError_ = std::move(error);
 }
 
+// ---- writing
+
 void SqliteStore::Remember(Type type, std::string_view key) {
-  if (!inTransaction_) return;
+  if (batchDepth_ == 0) return;
   for (const Undo& undo : undo_)
     if (undo.type == type && undo.key == key) return;
   Undo undo{type, std::string(key), {}, {}, {}};
@@ -302,8 +366,7 @@ void SqliteStore::Remember(Type type, std::string_view key) {
 }
 
 void SqliteStore::DropTransaction() {
-  if (!inTransaction_) return;
-  sqlite3_exec(db_.get(), "ROLLBACK", nullptr, nullptr, nullptr);
+  if (inTransaction_) sqlite3_exec(db_.get(), "ROLLBACK", nullptr, nullptr, nullptr);
   inTransaction_ = false;
   for (auto it = undo_.rbegin(); it != undo_.rend(); ++it) {
     switch (it->type) {
@@ -325,53 +388,159 @@ void SqliteStore::BeginBatch() { ++batchDepth_; }
 
 void SqliteStore::EndBatch() {
   if (batchDepth_ == 0 || --batchDepth_ > 0) return;
-  const bool failed = batchFailed_;
-  batchFailed_ = false;
-  if (!inTransaction_ || failed) return;
-  if (sqlite3_exec(db_.get(), "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) {
-    const std::string message = std::to_string(undo_.size()) + " values: " + sqlite3_errmsg(db_.get());
-    DropTransaction();
-    Fail("cannot save a batch of " + message);
+  const bool abandoned = batchFailed_, broken = batchBroken_;
+  batchFailed_ = batchBroken_ = false;
+  std::vector<Undo> written = std::move(undo_);
+  undo_.clear();
+  if (abandoned) return;
+  if (broken) {
+    // Its writes wait with the others; they go to the file together.
+    RetryIfDue();
+    return;
+  }
+  if (!inTransaction_) return;
+  // Changes still waiting from earlier go with this commit.
+  bool saved = true;
+  for (const Key& key : unsaved_) saved = saved && Write(key.first, key.second);
+  if (saved && sqlite3_exec(db_.get(), "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) saved = false;
+  if (!saved) {
+    NoteFailure();
+    sqlite3_exec(db_.get(), "ROLLBACK", nullptr, nullptr, nullptr);
+    inTransaction_ = false;
+    for (const Undo& undo : written) unsaved_.emplace(undo.type, undo.key);
+    return;
   }
   inTransaction_ = false;
-  undo_.clear();
+  AllSaved();
 }
 
 void SqliteStore::AbandonBatch() {
   if (batchDepth_ == 0) return;
   DropTransaction();
+  batchBroken_ = false;
   batchFailed_ = --batchDepth_ > 0;
 }
 
-void SqliteStore::Commit(sqlite3_stmt* statement, std::string_view key) {
-  ReportCheckpointError();
-  if (batchDepth_ > 0 && !inTransaction_) {
-    if (batchFailed_) Fail("cannot save '" + std::string(key) + "': an earlier save of its batch failed");
-    if (sqlite3_exec(db_.get(), "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK)
-      FailSqlite("cannot save '" + std::string(key) + "'", db_.get());
-    inTransaction_ = true;
-  }
-  const int rc = sqlite3_step(statement);
-  if (rc != SQLITE_DONE) {
-    const std::string message = sqlite3_errmsg(db_.get());
-    sqlite3_reset(statement);
-    if (inTransaction_) {
-      DropTransaction();
-      batchFailed_ = true;
+bool SqliteStore::Write(Type type, std::string_view key) {
+  sqlite3_stmt* statement = nullptr;
+  switch (type) {
+    case Type::String: {
+      const std::string* value = cache_.PeekString(key);
+      if (!value) return true;  // undone meanwhile: the file never had it
+      statement = putString_.get();
+      sqlite3_bind_text(statement, 2, value->data(), static_cast<int>(value->size()), SQLITE_STATIC);
+      break;
     }
-    Fail("cannot save '" + std::string(key) + "': " + message);
+    case Type::Float: {
+      const auto value = cache_.FindFloat(key);
+      if (!value) return true;
+      statement = putFloat_.get();
+      sqlite3_bind_double(statement, 2, static_cast<double>(*value));
+      break;
+    }
+    case Type::Int: {
+      const auto value = cache_.FindInt(key);
+      if (!value) return true;
+      statement = putInt_.get();
+      sqlite3_bind_int(statement, 2, *value);
+      break;
+    }
   }
+  sqlite3_bind_text(statement, 1, TextOrEmpty(key), static_cast<int>(key.size()), SQLITE_STATIC);
+  const bool done = sqlite3_step(statement) == SQLITE_DONE;
+  if (!done) NoteFailure();
   sqlite3_reset(statement);
+  sqlite3_clear_bindings(statement);
+  return done;
+}
+
+void SqliteStore::Save(Type type, std::string_view key) {
+  ReportCheckpointError();
+  if (batchDepth_ > 0) {
+    if (!batchBroken_ && !inTransaction_) {
+      // While the file refuses writes, a batch waits with the rest until the next try.
+      if (!unsaved_.empty() && !RetryDue()) {
+        batchBroken_ = true;
+      } else if (sqlite3_exec(db_.get(), "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK) {
+        inTransaction_ = true;
+      } else {
+        NoteFailure();
+        batchBroken_ = true;
+      }
+    }
+    if (!batchBroken_ && !Write(type, key)) {
+      // The transaction is gone, and with it what the batch wrote so far:
+      // all of it waits now, and goes to the file together.
+      sqlite3_exec(db_.get(), "ROLLBACK", nullptr, nullptr, nullptr);
+      inTransaction_ = false;
+      batchBroken_ = true;
+      for (const Undo& undo : undo_) unsaved_.emplace(undo.type, undo.key);
+    }
+    if (batchBroken_) unsaved_.emplace(type, key);
+    return;
+  }
+  if (!unsaved_.empty()) {
+    unsaved_.emplace(type, key);
+    RetryIfDue();
+    return;
+  }
+  if (!Write(type, key)) unsaved_.emplace(type, key);
+}
+
+void SqliteStore::RefuseIfAbandoned(std::string_view key) const {
+  if (batchFailed_)
+    Fail("cannot save '" + std::string(key) + "': an earlier part of its batch was abandoned", Kind::Other);
+}
+
+bool SqliteStore::RetryDue() const { return std::chrono::steady_clock::now() >= nextRetry_; }
+
+void SqliteStore::RetryIfDue() {
+  if (!unsaved_.empty() && RetryDue()) SaveUnsaved();
+}
+
+bool SqliteStore::SaveUnsaved() {
+  if (unsaved_.empty()) return true;
+  if (batchDepth_ > 0) return false;  // the batch's end will try
+  nextRetry_ = std::chrono::steady_clock::now() + RetryInterval;
+  bool saved = sqlite3_exec(db_.get(), "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK;
+  if (!saved) NoteFailure();
+  for (auto it = unsaved_.begin(); saved && it != unsaved_.end(); ++it) saved = Write(it->first, it->second);
+  if (saved && sqlite3_exec(db_.get(), "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) {
+    NoteFailure();
+    saved = false;
+  }
+  if (!saved) {
+    sqlite3_exec(db_.get(), "ROLLBACK", nullptr, nullptr, nullptr);
+    return false;
+  }
+  AllSaved();
+  return true;
+}
+
+void SqliteStore::NoteFailure() {
+  nextRetry_ = std::chrono::steady_clock::now() + RetryInterval;
+  if (!unsavedReason_.empty()) return;
+  unsavedKind_ = KindOf(db_.get());
+  const std::string text = ErrorText(db_.get());
+  unsavedReason_ = unsavedKind_ == Kind::Full ? "the disk is full" : text;
+  // Once, however many writes fail after it.
+  Log::Error(Describe("cannot save (" + text + "); the game goes on, keeps every change and saves them once it can"));
+}
+
+void SqliteStore::AllSaved() {
+  unsaved_.clear();
+  if (unsavedReason_.empty()) return;
+  unsavedReason_.clear();
+  Log::Info(Describe("saved again; every change is kept"));
 }
 
 void SqliteStore::SetString(std::string_view key, std::string_view value) {
   // Rewriting an unchanged value would only grow the log.
   if (const std::string* old = cache_.PeekString(key); old && *old == value) return;
-  sqlite3_bind_text(putString_.get(), 1, TextOrEmpty(key), static_cast<int>(key.size()), SQLITE_STATIC);
-  sqlite3_bind_text(putString_.get(), 2, TextOrEmpty(value), static_cast<int>(value.size()), SQLITE_STATIC);
-  Commit(putString_.get(), key);
+  RefuseIfAbandoned(key);
   Remember(Type::String, key);
   cache_.SetString(key, value);
+  Save(Type::String, key);
 }
 
 void SqliteStore::SetFloat(std::string_view key, float value) {
@@ -381,20 +550,18 @@ void SqliteStore::SetFloat(std::string_view key, float value) {
   // Bitwise, so a NaN is not rewritten forever.
   if (auto old = cache_.FindFloat(key); old && std::bit_cast<uint32_t>(*old) == std::bit_cast<uint32_t>(value))
     return;
-  sqlite3_bind_text(putFloat_.get(), 1, TextOrEmpty(key), static_cast<int>(key.size()), SQLITE_STATIC);
-  sqlite3_bind_double(putFloat_.get(), 2, static_cast<double>(value));
-  Commit(putFloat_.get(), key);
+  RefuseIfAbandoned(key);
   Remember(Type::Float, key);
   cache_.SetFloat(key, value);
+  Save(Type::Float, key);
 }
 
 void SqliteStore::SetInt(std::string_view key, int32_t value) {
   if (auto old = cache_.FindInt(key); old && *old == value) return;
-  sqlite3_bind_text(putInt_.get(), 1, TextOrEmpty(key), static_cast<int>(key.size()), SQLITE_STATIC);
-  sqlite3_bind_int(putInt_.get(), 2, value);
-  Commit(putInt_.get(), key);
+  RefuseIfAbandoned(key);
   Remember(Type::Int, key);
   cache_.SetInt(key, value);
+  Save(Type::Int, key);
 }
 
 std::optional<std::string> SqliteStore::FindString(std::string_view key) const { return cache_.FindString(key); }

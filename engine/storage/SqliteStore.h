@@ -3,8 +3,9 @@
 #include <chrono>
 #include <filesystem>
 #include <functional>
-#include <optional>
 #include <memory>
+#include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -54,12 +55,22 @@ class SqliteStore final : public KeyValueStore {
   std::optional<float> FindFloat(std::string_view key) const override;
   std::optional<int32_t> FindInt(std::string_view key) const override;
 
-  // A batch is one transaction, begun with its first write. A write that
-  // fails in a batch undoes the batch (store and reads) and throws; the rest
-  // of that batch is refused. A commit that fails likewise undoes it.
+  // A batch is one transaction, begun with its first write. Abandoning it
+  // undoes it, in the file and in reads; writes after an abandoned inner
+  // batch throw, the outer one being lost as well.
   void BeginBatch() override;
   void EndBatch() override;
   void AbandonBatch() override;
+
+  // A write the file refuses (a full disk, an I/O error) does not throw: the
+  // change is kept, reads return it, and it is written again with the next
+  // write once a second has passed, or by SaveUnsaved; a batch's writes
+  // wait together and reach the file together. The first failure is logged
+  // once, and so is the recovery.
+  std::string UnsavedReason() const override { return unsavedReason_; }
+  StoreError::Kind UnsavedKind() const { return unsavedKind_; }
+  size_t UnsavedCount() const { return unsaved_.size(); }
+  bool SaveUnsaved() override;
 
   void ForEachString(const std::function<void(std::string_view key, std::string_view value)>& visit) const {
     cache_.ForEachString(visit);
@@ -84,7 +95,10 @@ class SqliteStore final : public KeyValueStore {
   using Db = std::unique_ptr<sqlite3, CloseDb>;
   using Statement = std::unique_ptr<sqlite3_stmt, Finalize>;
 
-  [[noreturn]] void Fail(std::string_view what) const;
+  std::string Describe(std::string_view what) const;
+  static std::string ErrorText(sqlite3* db);
+  [[noreturn]] void Fail(std::string_view what, StoreError::Kind kind) const;
+  [[noreturn]] void FailErrno(std::string_view what, int error) const;
   [[noreturn]] void FailSqlite(std::string_view what, sqlite3* db) const;
   struct FileState {
     long long bytes = 0;
@@ -101,9 +115,17 @@ class SqliteStore final : public KeyValueStore {
   void Configure(sqlite3* db) const;
   void StartCheckpointer(const Options& options);
   enum class Type { String, Float, Int };
+  using Key = std::pair<Type, std::string>;
   // Before a write inside a batch: what the cache held, to undo it.
   void Remember(Type type, std::string_view key);
-  void Commit(sqlite3_stmt* statement, std::string_view key);
+  // The cached value to the file, after the cache took it.
+  void Save(Type type, std::string_view key);
+  void RefuseIfAbandoned(std::string_view key) const;
+  bool Write(Type type, std::string_view key);
+  bool RetryDue() const;
+  void RetryIfDue();
+  void NoteFailure();
+  void AllSaved();
   // Rolls the open transaction back and puts the cache as it was before it.
   void DropTransaction();
   void ReportCheckpointError();
@@ -126,8 +148,16 @@ class SqliteStore final : public KeyValueStore {
   };
   int batchDepth_ = 0;
   bool inTransaction_ = false;
-  bool batchFailed_ = false;
+  bool batchFailed_ = false;  // an inner batch was abandoned
+  bool batchBroken_ = false;  // the file refused it: its writes wait in unsaved_
   std::vector<Undo> undo_;
+
+  static constexpr std::chrono::seconds RetryInterval{1};
+  std::set<Key> unsaved_;  // kept in the cache, not yet in the file
+  std::string unsavedReason_;
+  StoreError::Kind unsavedKind_ = StoreError::Kind::Other;
+  std::chrono::steady_clock::time_point nextRetry_;
+  std::string lastCheckpointError_;
 };
 
 }  // namespace engine

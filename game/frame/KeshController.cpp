@@ -6,6 +6,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/NumberText.h"
 #include "engine/core/Random.h"
+#include "engine/core/Time.h"
 #include "engine/render/RenderSettings.h"
 #include "engine/storage/Prefs.h"
 #include "engine/ui/Button.h"
@@ -172,6 +173,25 @@ void KeshController::LateUpdate() {
   IsEmptyShop = TotalItems <= 0;
   if (CashValue)
     CashValue->text = engine::NumberText::Fixed2(KeshBackend::GetValueFromFloat(KeshRef::CashValue)) + "$";
+  WatchSaving();
+}
+
+// The store keeps what the disk refused and writes it with the next change;
+// the player hears of it once, and a shop left standing still tries again.
+void KeshController::WatchSaving() {
+  auto& store = engine::Prefs::Get();
+  if (store.UnsavedReason().empty()) {
+    savingRefused_ = false;
+    return;
+  }
+  if (!savingRefused_) {
+    savingRefused_ = true;
+    nextSaveTry_ = engine::Time::Now() + SaveRetrySeconds;
+    SpawnNotification({SaveRefusedMessage});
+  } else if (engine::Time::Now() >= nextSaveTry_) {
+    nextSaveTry_ = engine::Time::Now() + SaveRetrySeconds;
+    store.SaveUnsaved();
+  }
 }
 
 // ---- store level -----------------------------------------------------------------

@@ -111,6 +111,9 @@ class KeshController : public engine::Component {
 
   // The notice when a typed first price does not read as a number.
   static constexpr const char* NotANumberMessage = "请输入有效的价格";
+  // The notice when the disk refuses the saves; the game keeps every change.
+  static constexpr const char* SaveRefusedMessage = "无法保存进度：磁盘已满或无法写入，游戏会继续尝试保存";
+  static constexpr double SaveRetrySeconds = 5.0;
 
  protected:
   void Wake() override;
@@ -144,6 +147,7 @@ class KeshController : public engine::Component {
   void StorePendingPoses();
 
   engine::AudioSource* MusicSource() const;
+  void WatchSaving();
   void AttachLoginPanel(engine::GameObject* panel);
 
   WorldRecord::Table records_;
@@ -152,4 +156,6 @@ class KeshController : public engine::Component {
   bool posesPending_ = false;
   static constexpr uint64_t NoFrame = ~uint64_t{0};
   uint64_t posesTaskFrame_ = NoFrame;  // when the waiting store task was started
+  bool savingRefused_ = false;
+  double nextSaveTry_ = 0;
 };

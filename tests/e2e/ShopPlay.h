@@ -145,10 +145,12 @@ struct ProgramRun {
 };
 
 // Runs kesh-shop as a separate process.
-inline ProgramRun RunShop(const std::filesystem::path& scratch, const std::string& arguments) {
+// `shell` runs before the program in the same shell (limits, traps).
+inline ProgramRun RunShop(const std::filesystem::path& scratch, const std::string& arguments,
+                          const std::string& shell = "") {
   const auto out = scratch / "stdout.txt", err = scratch / "stderr.txt";
-  const std::string command =
-      std::string("\"") + KESH_SHOP_BINARY + "\" " + arguments + " >\"" + out.string() + "\" 2>\"" + err.string() + "\"";
+  const std::string command = shell + std::string("\"") + KESH_SHOP_BINARY + "\" " + arguments + " >\"" +
+                              out.string() + "\" 2>\"" + err.string() + "\"";
   const int status = std::system(command.c_str());
   auto slurp = [](const std::filesystem::path& p) {
     std::ifstream in(p);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sqlite3.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -15,14 +16,18 @@
 #include <iterator>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <random>
 #include <string>
 #include <thread>
 
+#include "engine/core/Log.h"
+#include "engine/storage/FolderLock.h"
 #include "engine/storage/MemoryStore.h"
 #include "engine/storage/Prefs.h"
 #include "engine/storage/SqliteStore.h"
 #include "engine/storage/StoreBatch.h"
+#include "support/FullDisk.h"
 #include "support/TempDir.h"
 
 using engine::KeyValueStore;
@@ -651,3 +656,176 @@ TEST(Prefs, ScopeRestoresThePreviousStore) {
 }
 
 }  // namespace
+
+// ---- Writes the file refuses ---------------------------------------------------
+
+namespace {
+
+// Runs `body` in a child process. There `limit()` lets no file grow past
+// its size by more than a few pages (the system's file-size limit: a write
+// beyond it fails as on a full disk) and `grow()` lifts the limit again.
+// The test sees the child's exit status: 0, or the line of the first failed
+// check.
+struct FileSizeLimit {
+  std::function<void()> limit, grow;
+};
+int InChild(const fs::path& file, const std::function<int(const FileSizeLimit&)>& body) {
+  const pid_t child = ::fork();
+  if (child < 0) return -1;
+  if (child == 0) {
+    ::signal(SIGXFSZ, SIG_IGN);
+    rlimit original{};
+    ::getrlimit(RLIMIT_FSIZE, &original);
+    FileSizeLimit limits;
+    limits.limit = [file, original] {
+      off_t largest = 0;
+      for (const char* suffix : {"", "-wal", "-shm"}) {
+        std::error_code missing;
+        const auto size = fs::file_size(file.string() + suffix, missing);
+        if (!missing) largest = std::max(largest, static_cast<off_t>(size));
+      }
+      rlimit limit = original;
+      limit.rlim_cur = static_cast<rlim_t>(largest + 8192);
+      ::setrlimit(RLIMIT_FSIZE, &limit);
+    };
+    limits.grow = [original] { ::setrlimit(RLIMIT_FSIZE, &original); };
+    int status = 250;
+    try {
+      status = body(limits);
+    } catch (...) {
+    }
+    ::_exit(status);
+  }
+  int status = 0;
+  if (::waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -2;
+  return WEXITSTATUS(status);
+}
+
+#define CHILD_CHECK(condition) \
+  do {                         \
+    if (!(condition)) return __LINE__ % 250 + 1; \
+  } while (false)
+
+}  // namespace
+
+TEST_F(SqliteStoreTest, AWriteTheFileRefusesIsKeptReportedOnceAndSavedLater) {
+  {
+    SqliteStore store(File());
+    store.SetFloat("CashValue", 700.0f);
+  }
+  const std::string big(512 * 1024, 'x');
+  const int result = InChild(File(), [&](const FileSizeLimit& disk) {
+    engine::Log::Capture logs;
+    SqliteStore store(File());
+    disk.limit();
+    store.SetString("GamePlayContainers", big);  // past the limit
+    CHILD_CHECK(!store.UnsavedReason().empty());
+    CHILD_CHECK(store.GetString("GamePlayContainers") == big);
+    for (int i = 0; i < 50; ++i) store.SetFloat("CashValue", 700.0f + static_cast<float>(i));
+    CHILD_CHECK(store.GetFloat("CashValue") == 749.0f);
+    CHILD_CHECK(logs.Count(engine::Log::Level::Error) == 1);
+    CHILD_CHECK(logs.Lines()[0].text.find("cannot save") != std::string::npos);
+    CHILD_CHECK(logs.Lines()[0].text.find(File().string()) != std::string::npos);
+    CHILD_CHECK(!store.SaveUnsaved());
+    CHILD_CHECK(logs.Count(engine::Log::Level::Error) == 1);
+    disk.grow();
+    CHILD_CHECK(store.SaveUnsaved());
+    CHILD_CHECK(store.UnsavedReason().empty());
+    CHILD_CHECK(logs.Contains("saved again"));
+    ::_exit(0);  // as a crash would: only what reached the file counts
+  });
+  ASSERT_EQ(result, 0) << "the check on the line ending so in the test failed";
+  SqliteStore store(File());
+  EXPECT_EQ(store.GetString("GamePlayContainers"), big);
+  EXPECT_EQ(store.GetFloat("CashValue"), 749.0f);
+}
+
+// A batch the file refuses part of waits whole: a stop before the file takes
+// it again leaves none of it, and the saving afterwards brings all of it.
+TEST_F(SqliteStoreTest, ABatchTheFileRefusesPartOfReachesItWholeOrNotAtAll) {
+  const std::string big(512 * 1024, 'x');
+  for (const bool recovers : {false, true}) {
+    SCOPED_TRACE(recovers ? "the disk has room again" : "stopped while full");
+    {
+      SqliteStore store(File());
+      store.SetFloat("CashValue", 700.0f);
+      store.SetString("GamePlayContainers", "old");
+    }
+    const int result = InChild(File(), [&](const FileSizeLimit& disk) {
+      SqliteStore store(File());
+      disk.limit();
+      {
+        engine::StoreBatch batch(store);
+        store.SetFloat("CashValue", 640.0f);
+        store.SetString("GamePlayContainers", big);
+        store.SetInt("CashCents", 64000);
+      }
+      CHILD_CHECK(store.UnsavedCount() == 3);
+      CHILD_CHECK(store.GetFloat("CashValue") == 640.0f && store.GetInt("CashCents") == 64000);
+      if (recovers) {
+        disk.grow();
+        CHILD_CHECK(store.SaveUnsaved());
+      }
+      ::_exit(0);
+    });
+    ASSERT_EQ(result, 0);
+    SqliteStore store(File());
+    EXPECT_EQ(store.GetFloat("CashValue"), recovers ? 640.0f : 700.0f);
+    EXPECT_EQ(store.GetString("GamePlayContainers"), recovers ? big : "old");
+    EXPECT_EQ(store.GetInt("CashCents", -1), recovers ? 64000 : -1);
+  }
+}
+
+TEST_F(SqliteStoreTest, AFullDiskIsSaidOnceAndTheChangesWaitForRoom) {
+  testing_support::FullDisk disk;
+  engine::Log::Capture logs;
+  SqliteStore store(File());
+  store.SetFloat("CashValue", 700.0f);
+  disk.Fill();
+  store.SetFloat("CashValue", 640.0f);
+  {
+    engine::StoreBatch batch(store);
+    store.SetString("GamePlayContainers", "a box");
+    store.SetInt("CashCents", 64000);
+  }
+  EXPECT_EQ(store.UnsavedReason(), "the disk is full");
+  EXPECT_EQ(store.UnsavedKind(), StoreError::Kind::Full);
+  EXPECT_EQ(store.UnsavedCount(), 3u);
+  EXPECT_EQ(store.GetFloat("CashValue"), 640.0f) << "the game goes on with what it changed";
+  EXPECT_FALSE(store.SaveUnsaved());
+  ASSERT_EQ(logs.Count(engine::Log::Level::Error), 1) << "said once";
+  EXPECT_NE(logs.Lines()[0].text.find("cannot save (database or disk is full)"), std::string::npos)
+      << logs.Lines()[0].text;
+  EXPECT_EQ(SqliteStore(File()).GetFloat("CashValue"), 700.0f) << "the file holds what it held";
+
+  disk.MakeRoom();
+  EXPECT_TRUE(store.SaveUnsaved());
+  EXPECT_EQ(store.UnsavedReason(), "");
+  const SqliteStore reopened(File());
+  EXPECT_EQ(reopened.GetFloat("CashValue"), 640.0f);
+  EXPECT_EQ(reopened.GetString("GamePlayContainers"), "a box");
+  EXPECT_EQ(reopened.GetInt("CashCents"), 64000);
+}
+
+// ---- One copy per data folder -------------------------------------------------
+
+TEST(FolderLock, OneHolderAtATimeAndTheOthersAreToldWho) {
+  TempDir dir;
+  std::optional<engine::FolderLock> first;
+  first.emplace(dir.Path());
+  EXPECT_EQ(ReadBytes(dir / engine::FolderLock::FileName), std::to_string(::getpid()) + "\n");
+  EXPECT_EQ(Mode(dir / engine::FolderLock::FileName), 0600);
+  try {
+    engine::FolderLock second(dir.Path());
+    ADD_FAILURE() << "a second lock on the same folder";
+  } catch (const StoreError& error) {
+    EXPECT_EQ(error.kind(), StoreError::Kind::InUse);
+    EXPECT_EQ(std::string(error.what()), "data folder '" + dir.Path().string() +
+                                             "' is in use by another running copy of the game (process " +
+                                             std::to_string(::getpid()) + "); close it first, or choose another folder");
+  }
+  EXPECT_EQ(ReadBytes(dir / engine::FolderLock::FileName), std::to_string(::getpid()) + "\n")
+      << "the refused one leaves the holder's note";
+  first.reset();
+  EXPECT_NO_THROW(engine::FolderLock again(dir.Path()));
+}
