@@ -82,15 +82,19 @@ TEST(AutoplayTest, FromAFreshShopTheBotReachesLevelTwoWithinAnHourWhileTheBooksB
   EXPECT_GE(shop.Store().GetFloat(KeshRef::StoreLevel), 2.0f) << "the level is saved";
 
   // The day's chart has both lines on it.
-  const autoplay::RgbImage chart = autoplay::DrawDayChart(report.samples, 200, 100);
-  ASSERT_EQ(chart.rgb.size(), 200u * 100u * 3u);
-  int green = 0, blue = 0;
+  const autoplay::RgbImage chart = autoplay::DrawDayChart(report.samples);
+  int green = 0, blue = 0, orange = 0;
+  auto is = [&](size_t i, const uint8_t (&c)[3]) {
+    return chart.rgb[i] == c[0] && chart.rgb[i + 1] == c[1] && chart.rgb[i + 2] == c[2];
+  };
   for (size_t i = 0; i < chart.rgb.size(); i += 3) {
-    green += chart.rgb[i] == 30 && chart.rgb[i + 1] == 150 && chart.rgb[i + 2] == 60;
-    blue += chart.rgb[i] == 40 && chart.rgb[i + 1] == 90 && chart.rgb[i + 2] == 200;
+    green += is(i, autoplay::ChartColors::Balance);
+    blue += is(i, autoplay::ChartColors::Served);
+    orange += is(i, autoplay::ChartColors::LevelUp);
   }
-  EXPECT_GT(green, 100);
-  EXPECT_GT(blue, 100);
+  EXPECT_GT(green, 500);
+  EXPECT_GT(blue, 500);
+  EXPECT_GT(orange, 300) << "the level-up is marked";
   engine::Input::Reset();
 }
 
