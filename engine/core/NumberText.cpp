@@ -72,6 +72,41 @@ std::string Fixed2(float value) {
   return digits;
 }
 
+int64_t Cents(double amount) { return std::llround(amount * 100.0); }
+
+std::string CentsText(int64_t cents) {
+  // The magnitude as unsigned: the lowest int64 has no positive counterpart.
+  const uint64_t magnitude = cents < 0 ? 0 - static_cast<uint64_t>(cents) : static_cast<uint64_t>(cents);
+  std::string digits = std::to_string(magnitude);
+  if (digits.size() < 3) digits.insert(0, 3 - digits.size(), '0');
+  digits.insert(digits.size() - 2, 1, '.');
+  if (cents < 0) digits.insert(0, 1, '-');
+  return digits;
+}
+
+std::optional<int64_t> ParseCents(std::string_view text) {
+  if (!Prepare(text, true)) return std::nullopt;
+  const bool negative = text.front() == '-';
+  if (negative) text.remove_prefix(1);
+  const size_t point = text.find('.');
+  const std::string_view whole = text.substr(0, point);
+  std::string_view fraction = point == std::string_view::npos ? std::string_view() : text.substr(point + 1);
+  if (whole.empty() && fraction.empty()) return std::nullopt;
+  for (const char c : whole)
+    if (!IsDigit(c)) return std::nullopt;
+  for (const char c : fraction)
+    if (!IsDigit(c)) return std::nullopt;
+  // Digits past the cents must all be zeros.
+  for (size_t i = 2; i < fraction.size(); ++i)
+    if (fraction[i] != '0') return std::nullopt;
+  // Up to a trillion: more than any balance, well inside int64 once times 100.
+  if (whole.size() > 13) return std::nullopt;
+  int64_t cents = 0;
+  for (const char c : whole) cents = cents * 10 + (c - '0');
+  for (size_t i = 0; i < 2; ++i) cents = cents * 10 + (i < fraction.size() ? fraction[i] - '0' : 0);
+  return negative ? -cents : cents;
+}
+
 std::optional<float> ParseFloat(std::string_view text) { return ParseReal<float>(text); }
 
 std::optional<double> ParseDouble(std::string_view text) { return ParseReal<double>(text); }

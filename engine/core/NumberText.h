@@ -21,6 +21,16 @@ std::string ShortestFloat(float value);
 // rounds to zero prints "0.00", never "-0.00".
 std::string Fixed2(float value);
 
+// Money in whole cents. Cents(amount) rounds like Fixed2 (halves away from
+// zero): Cents(14.400001f) = 1440. CentsText(1440) = "14.40", the text Fixed2
+// shows for that amount. ParseCents reads a typed amount exactly, with no
+// float in between: "14.4", "14.40" and "14.400" are 1440; an amount finer
+// than a cent ("14.401"), an exponent or anything ParseFloat refuses is not
+// an amount of money.
+int64_t Cents(double amount);
+std::string CentsText(int64_t cents);
+std::optional<int64_t> ParseCents(std::string_view text);
+
 // Parsing shared by all number fields. Accepted: optional surrounding ASCII
 // whitespace, one optional leading '+' or '-', then the number and nothing
 // else. Float forms: "12", "12.5", ".5", "5.", "1e5", "1.5E-3". Rejected:

@@ -137,4 +137,36 @@ TEST(NumberText, ParseInt32Table) {
   for (const auto& c : cases) EXPECT_EQ(NumberText::ParseInt32(c.text), c.value) << "'" << c.text << "'";
 }
 
+// Money: what a float shows to the cent is the amount that pays it.
+TEST(NumberText, CentsOfFloatsThatAreNotExactInBinary) {
+  struct Case {
+    float amount;
+    int64_t cents;
+    const char* text;
+  };
+  const Case cases[] = {{4.8f * 3, 1440, "14.40"}, {0.1f + 0.1f + 0.1f, 30, "0.30"}, {1.15f * 7, 805, "8.05"},
+                        // The float's own value is rounded: 2.675f is 2.67499995.
+                        {2.675f, 267, "2.67"},      {0.0f, 0, "0.00"},                {-3.5f, -350, "-3.50"},
+                        {0.125f, 13, "0.13"},       {131072.01f, 13107202, "131072.02"}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(NumberText::Cents(c.amount), c.cents) << c.amount;
+    EXPECT_EQ(NumberText::CentsText(NumberText::Cents(c.amount)), c.text) << c.amount;
+    EXPECT_EQ(NumberText::CentsText(NumberText::Cents(c.amount)), NumberText::Fixed2(c.amount)) << c.amount;
+  }
+  EXPECT_EQ(NumberText::CentsText(5), "0.05");
+  EXPECT_EQ(NumberText::CentsText(-5), "-0.05");
+  EXPECT_EQ(NumberText::CentsText(INT64_MIN), "-92233720368547758.08");
+}
+
+TEST(NumberText, ParseCentsTable) {
+  const std::pair<const char*, std::optional<int64_t>> cases[] = {
+      {"14.40", 1440},  {"14.4", 1440},   {"14.400", 1440}, {"14", 1400},      {" 14.4 ", 1440},
+      {"+2.5", 250},    {"-2.5", -250},   {".5", 50},       {"5.", 500},       {"0.30", 30},
+      {"14.401", {}},   {"14.400001", {}}, {"1e2", {}},      {"", {}},          {".", {}},
+      {"-", {}},        {"1.2.3", {}},    {"1,5", {}},      {"12a", {}},       {"nan", {}},
+      {"1234567890123.45", 123456789012345}, {"12345678901234", {}},
+  };
+  for (const auto& [text, cents] : cases) EXPECT_EQ(NumberText::ParseCents(text), cents) << "'" << text << "'";
+}
+
 }  // namespace
