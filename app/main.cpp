@@ -16,9 +16,11 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/render/gl/PngFile.h"
+#include "engine/core/NumberText.h"
 #include "engine/storage/Prefs.h"
 #include "engine/storage/SqliteStore.h"
 #include "engine/storage/StoreError.h"
+#include "game/frame/Balance.h"
 #include "game/frame/KeshRef.h"
 
 namespace {
@@ -176,8 +178,9 @@ int main(int argc, char** argv) {
     engine::SqliteStore& store = launch.Store();
     if (!store.SaveUnsaved()) return UnsavedAtExit(store);
     if (options->headless && !options->autoplay && options->screenshot.empty())
-      std::printf("%s: balance %.2f$, store level %.0f, %zu placed objects saved\n",
-                  launch.FirstLaunch() ? "new shop" : "shop restored", store.GetFloat(KeshRef::CashValue),
+      std::printf("%s: balance %s$, store level %.0f, %zu placed objects saved\n",
+                  launch.FirstLaunch() ? "new shop" : "shop restored",
+                  engine::NumberText::CentsText(Balance::Cents(store)).c_str(),
                   store.GetFloat(KeshRef::StoreLevel), RecordCount());
     return status;
   } catch (const content::CatalogError& e) {

@@ -25,6 +25,7 @@
 #include "game/checkout/SideCashier.h"
 #include "game/customize/KeshCustomize.h"
 #include "game/customers/NPC.h"
+#include "game/frame/Balance.h"
 #include "game/frame/BooleanManager.h"
 #include "game/frame/KeshController.h"
 #include "game/frame/KeshLinker.h"
@@ -117,7 +118,7 @@ void AutoplayBot::Frames(int count) {
 }
 void AutoplayBot::Run(float seconds) { Frames(static_cast<int>(seconds / FrameTime + 0.5f)); }
 
-float AutoplayBot::Balance() const { return engine::Prefs::Get().GetFloat(KeshRef::CashValue); }
+float AutoplayBot::Balance() const { return static_cast<float>(::Balance::Dollars(engine::Prefs::Get())); }
 
 void AutoplayBot::Sample() {
   DaySample s;

@@ -159,9 +159,10 @@ void ShopAudit::Observe(DaySample& sample, DayReport& report, bool booksClosed) 
       ++it;
       continue;
     }
-    if (!it->goods.empty()) {
-      Violation(std::to_string(it->goods.size()) + " goods left the shop unpaid with a customer", sample, report);
-    }
+    // Unpaid goods go back onto their shelf with a customer who leaves;
+    // any that went with it left the shop unpaid.
+    const auto gone = std::count_if(it->goods.begin(), it->goods.end(), [](const auto& g) { return !g.first; });
+    if (gone > 0) Violation(std::to_string(gone) + " goods left the shop unpaid with a customer", sample, report);
     if (it->bought) {
       if (it->atCashier) ++report.servedByCashiers;
     } else {

@@ -151,7 +151,9 @@ engine::Task CashRegister::MoveItem(engine::Ref<ItemInfo> info) {
 
   if (customer) {
     customer->PriceTotal += info->Priceitem;
-    if (PriceTotal) PriceTotal->text = engine::NumberText::ShortestFloat(customer->PriceTotal) + "$";
+    // To the cent, as it is paid: the float sum of 4.8 three times is 14.400001.
+    if (PriceTotal)
+      PriceTotal->text = engine::NumberText::CentsText(engine::NumberText::Cents(customer->PriceTotal)) + "$";
   }
 
   co_await engine::EndOfFrame{};

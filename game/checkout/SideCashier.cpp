@@ -7,10 +7,12 @@
 #include "engine/core/Find.h"
 #include "engine/core/NumberText.h"
 #include "engine/storage/Prefs.h"
+#include "engine/storage/StoreBatch.h"
 #include "game/checkout/ItemInfo.h"
 #include "game/customers/NPC.h"
-#include "game/frame/Balance.h"
+#include "game/frame/Books.h"
 #include "game/frame/KeshController.h"
+#include "game/stock/TriggerShelf.h"
 
 using engine::Vector3;
 
@@ -82,9 +84,18 @@ engine::Task SideCashier::LoadingActionShop(engine::Ref<NPC> customer) {
 
   for (const auto& good : goods)
     if (good) good->GetGameObject()->SetActive(false);
+  const int64_t cents = engine::NumberText::Cents(sum);
   if (_KeshController)
-    _KeshController->SpawnNotification({std::string(SoldMessage) + engine::NumberText::ShortestFloat(sum)});
-  Balance::Add(engine::Prefs::Get(), sum);
+    _KeshController->SpawnNotification(
+        {std::string(SoldMessage) + engine::NumberText::ShortestFloat(static_cast<float>(static_cast<double>(cents) / 100.0))});
+  {
+    // The money and the goods leaving the shelves in one save.
+    engine::StoreBatch batch(engine::Prefs::Get());
+    Books sale;
+    sale.goodsSold = TriggerShelf::Sold(goods);
+    sale.centsIn = cents;
+    Books::Record(engine::Prefs::Get(), sale);
+  }
 
   co_await engine::EndOfFrame{};
   if (customer) customer->FinishShopping = true;

@@ -142,6 +142,8 @@ void NPC::MoveTarget() {
 
   if (BOOL && BOOL->IsClosed) {
     if (!IsGoAway) TurnAwayClosed();
+    // A customer taking goods finishes, and pays for them, before it goes.
+    if (IsHoldWaiting) return;
     RunAnimation(AnimationModeStart::Walk);
     ExitWalk(2.0f, true);
     return;
@@ -242,7 +244,7 @@ void NPC::EmptyShopBranch() {
     Agent->SetDestination(EndPosition->Position());
   }
   if (EndPosition && Vector3::Distance(GetTransform()->Position(), EndPosition->Position()) < 2.0f && IsGoAway &&
-      !FixedEmpty) {
+      !FixedEmpty && !IsHoldWaiting) {
     Remove();
     FixedEmpty = true;
   }
@@ -268,6 +270,9 @@ void NPC::ExitWalk(float radius, bool onlyWhenGoingAway) {
 void NPC::Remove() {
   if (removed_) return;
   removed_ = true;
+  // Goods not paid for go back onto their shelf, not out of the shop.
+  for (const auto& good : Items)
+    if (good && good->TakenFrom) TriggerShelf::PutBack(*good);
   if (ManagerNPC) ManagerNPC->TotalItems -= 1;
   engine::Destroy(GetGameObject());
 }
@@ -428,8 +433,12 @@ engine::Task NPC::LoadingAction() {
       if (auto* renderer = Paperbag->GetComponent<engine::MeshRenderer>()) renderer->SetEnabled(false);
     }
     engine::Ref<engine::GameObject> Item = TargetItem->GetTransform()->GetChild(0)->GetGameObject();
-    if (Paperbag) Place(Item->GetTransform(), Paperbag->GetTransform(), false);
-    Items.emplace_back(Item->GetComponent<ItemInfo>());
+    Place(Item->GetTransform(), Paperbag ? Paperbag->GetTransform() : GetTransform(), false);
+    ItemInfo* taken = Item->GetComponent<ItemInfo>();
+    Items.emplace_back(taken);
+    // Counted off the level the moment it leaves the slot, whatever
+    // happens to the customer afterwards.
+    ShelfedInfo->TakeItem(TargetItem.Get(), taken);
     co_await engine::Seconds{state == "HighPick" ? 1.2f : animationDuration * 0.5f};
 
     if (Item)
@@ -438,7 +447,6 @@ engine::Task NPC::LoadingAction() {
           Place(Item->GetTransform(), basketSlot->GetTransform(), true);
     co_await engine::Seconds{animationDuration * 0.5f};
 
-    if (ShelfedInfo && TargetItem) ShelfedInfo->TakeItem(TargetItem.Get());
     Item.Reset();
     co_await engine::NextFrame{};
   }

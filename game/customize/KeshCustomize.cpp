@@ -2,8 +2,10 @@
 
 #include "engine/core/Find.h"
 #include "engine/storage/Prefs.h"
+#include "engine/storage/StoreBatch.h"
 #include "engine/ui/Button.h"
 #include "game/frame/Balance.h"
+#include "game/frame/Books.h"
 #include "game/frame/KeshController.h"
 #include "game/frame/KeshRef.h"
 #include "game/frame/KeshUI.h"
@@ -59,12 +61,18 @@ void KeshCustomize::Start() {
 
 void KeshCustomize::TakeActionShop() {
   auto& store = engine::Prefs::Get();
-  const float balance = store.GetFloat(KeshRef::CashValue);
-  if (balance >= static_cast<float>(Price)) {
-    store.SetString(BoughtKey(), DoneMark);
+  const int64_t price = static_cast<int64_t>(Price) * 100;
+  if (Balance::Cents(store) >= price) {
+    {
+      // Bought and paid in one save: stopped in between, the offer was free.
+      engine::StoreBatch batch(store);
+      store.SetString(BoughtKey(), DoneMark);
+      Books paid;
+      paid.centsOut = price;
+      Books::Record(store, paid);
+    }
     SetShown(BtnShop, false);
     SetShown(BtnDone, true);
-    Balance::Add(store, -static_cast<double>(Price));
     return;
   }
   if (KeshController* manager = Manager()) manager->SpawnNotification({NotEnoughMoneyMessage});

@@ -9,11 +9,14 @@
 #include "engine/core/Time.h"
 #include "engine/render/RenderSettings.h"
 #include "engine/storage/Prefs.h"
+#include "engine/storage/StoreBatch.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/InputField.h"
 #include "game/customize/KeshCustomColor.h"
 #include "game/customize/KeshMods.h"
 #include "game/customize/SliderMods.h"
+#include "game/frame/Balance.h"
+#include "game/frame/Books.h"
 #include "game/frame/KeshBackend.h"
 #include "game/frame/KeshLinker.h"
 #include "game/frame/KeshRef.h"
@@ -54,7 +57,7 @@ void SetShown(const Ref<engine::GameObject>& object, bool shown) {
 
 void KeshController::Wake() {
   if (KeshBackend::GetValueFromString(KeshBackend::ModeGameLauncher).empty()) {
-    KeshBackend::SaveData(KeshRef::CashValue, "700", DataType::floatV);
+    Balance::Set(engine::Prefs::Get(), FirstLaunchCents);
     KeshBackend::SaveData(KeshRef::StoreLevel, "1", DataType::floatV);
     if (LevelValueFill) LevelValueFill->SetFillAmount(0);
   }
@@ -171,8 +174,7 @@ engine::AudioSource* KeshController::MusicSource() const {
 
 void KeshController::LateUpdate() {
   IsEmptyShop = TotalItems <= 0;
-  if (CashValue)
-    CashValue->text = engine::NumberText::Fixed2(KeshBackend::GetValueFromFloat(KeshRef::CashValue)) + "$";
+  if (CashValue) CashValue->text = engine::NumberText::CentsText(Balance::Cents(engine::Prefs::Get())) + "$";
   WatchSaving();
 }
 
@@ -217,15 +219,21 @@ void KeshController::SpawnNotification(std::vector<std::string> information,
                                        const std::vector<ManagerSpawning>* items) {
   if (!information.empty()) StartTask(BannerSequence(std::move(information)));
   if (!items) return;
+  // Every box and piece is saved at once, with the books, in the caller's
+  // batch if it has one open (the order that pays for them).
+  engine::KeyValueStore& store = engine::Prefs::Get();
+  engine::StoreBatch batch(store);
+  Books arrived;
   for (size_t k = 0; k < items->size(); ++k) {
     const ManagerSpawning& line = (*items)[k];
     if (line.ShouldPlaceInside)
-      DeliverInsideRoom(line);
+      DeliverInsideRoom(line, arrived);
     else if (line.IsBigBox)
-      DeliverBigBox(line, k);
+      DeliverBigBox(line, k, arrived);
     else
-      DeliverSmallBox(line, k);
+      DeliverSmallBox(line, k, arrived);
   }
+  Books::Record(store, arrived);
 }
 
 engine::Task KeshController::BannerSequence(std::vector<std::string> information) {

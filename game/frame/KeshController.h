@@ -24,6 +24,7 @@ class KeshCustomColor;
 class ComputerController;
 class KeshBox;
 class TriggerShelf;
+struct Books;
 struct ManagerSpawning;
 
 namespace engine {
@@ -109,6 +110,9 @@ class KeshController : public engine::Component {
                                std::vector<engine::Ref<engine::GameObject>> solts, int32_t elementsToProcess,
                                engine::Ref<KeshBox> box, engine::Ref<TriggerShelf> shelf);
 
+  // The balance of a new shop, 700$.
+  static constexpr int64_t FirstLaunchCents = 70000;
+
   // The notice when a typed first price does not read as a number.
   static constexpr const char* NotANumberMessage = "请输入有效的价格";
   // The notice when the disk refuses the saves; the game keeps every change.
@@ -126,9 +130,9 @@ class KeshController : public engine::Component {
   engine::Task BannerSequence(std::vector<std::string> information);
   void ShowBanner(const std::string& text);
 
-  void DeliverInsideRoom(const ManagerSpawning& line);
-  void DeliverBigBox(const ManagerSpawning& line, size_t index);
-  void DeliverSmallBox(const ManagerSpawning& line, size_t index);
+  void DeliverInsideRoom(const ManagerSpawning& line, Books& arrived);
+  void DeliverBigBox(const ManagerSpawning& line, size_t index, Books& arrived);
+  void DeliverSmallBox(const ManagerSpawning& line, size_t index, Books& arrived);
 
   void PickUpBox(engine::Ref<KeshBox> box);
   void ConfirmFirstPrice(float marketPrice, engine::Ref<TriggerShelf> shelf);

@@ -10,11 +10,14 @@
 #include "engine/core/NumberText.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
+#include "engine/storage/Prefs.h"
+#include "engine/storage/StoreBatch.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/InputField.h"
 #include "game/checkout/ItemInfo.h"
 #include "game/customize/KeshMods.h"
+#include "game/frame/Books.h"
 #include "game/frame/KeshController.h"
 #include "game/frame/KeshLinker.h"
 #include "game/frame/KeshTransform.h"
@@ -107,7 +110,7 @@ void SetAllPrices(TriggerShelf& shelf, const std::string& text) {
 
 // ---- deliveries -------------------------------------------------------------
 
-void KeshController::DeliverInsideRoom(const ManagerSpawning& line) {
+void KeshController::DeliverInsideRoom(const ManagerSpawning& line, Books& arrived) {
   if (!line.ModelKesh) {
     engine::Log::Error("order line " + line.NameItem + " has no model");
     return;
@@ -135,10 +138,12 @@ void KeshController::DeliverInsideRoom(const ManagerSpawning& line) {
     // Templates are kept inactive; a delivered piece must stand in the room
     // (and be counted by the next unit of the same line).
     piece->SetActive(true);
+    if (KeshReference* reference = piece->GetComponent<KeshReference>()) reference->Register();
+    arrived.piecesBought += 1;
   }
 }
 
-void KeshController::DeliverBigBox(const ManagerSpawning& line, size_t index) {
+void KeshController::DeliverBigBox(const ManagerSpawning& line, size_t index, Books& arrived) {
   KeshMods* mods = ModsController.Get();
   if (!mods || !mods->BoxLarg) {
     engine::Log::Error("no big box template; order line " + line.NameItem + " not delivered");
@@ -170,9 +175,11 @@ void KeshController::DeliverBigBox(const ManagerSpawning& line, size_t index) {
     PackUnit(furniture);
   }
   box->SetActive(true);
+  kesh->Register();
+  arrived.piecesBought += 1;
 }
 
-void KeshController::DeliverSmallBox(const ManagerSpawning& line, size_t index) {
+void KeshController::DeliverSmallBox(const ManagerSpawning& line, size_t index, Books& arrived) {
   KeshMods* mods = ModsController.Get();
   if (!mods || !mods->BoxSmall) {
     engine::Log::Error("no small box template; order line " + line.NameItem + " not delivered");
@@ -216,6 +223,8 @@ void KeshController::DeliverSmallBox(const ManagerSpawning& line, size_t index) 
     PackUnit(unit);
   }
   box->SetActive(true);
+  kesh->Register();
+  arrived.goodsBought += line.ModelKesh ? units : 0;
 }
 
 // ---- box prompt ---------------------------------------------------------------
@@ -287,9 +296,25 @@ void KeshController::SetSmoothTransform(std::vector<Ref<engine::GameObject>> ite
                                         TriggerShelf* shelf) {
   if (!box || !shelf) return;
   const int32_t removed = static_cast<int32_t>(std::min(items.size(), solts.size()));
-  if (removed > 0) UpdateDataObject(box->IDInformation, removed, box);
   shelf->TypeShelf = box->ItemName;
   shelf->IconNameItem = box->IconItem.name;
+  // The goods belong to their slots from now on; the glide below only shows
+  // them going there. The box's count and the level's records are saved as
+  // one, so a stop during the glide or the price dialog loses nothing.
+  std::vector<engine::GameObject*> filled;
+  for (int32_t i = 0; i < removed; ++i) {
+    engine::GameObject* unit = items[static_cast<size_t>(i)].Get();
+    engine::GameObject* slot = solts[static_cast<size_t>(i)].Get();
+    if (!unit || !slot) continue;
+    unit->SetActive(true);
+    unit->GetTransform()->SetParent(slot->GetTransform(), true);
+    filled.push_back(slot);
+  }
+  {
+    engine::StoreBatch batch(engine::Prefs::Get());
+    if (removed > 0) UpdateDataObject(box->IDInformation, removed, box);
+    shelf->SaveFilled(filled, engine::NumberText::ShortestFloat(box->PriceItem));
+  }
   StartTask(LoadingPosition(std::move(items), std::move(solts), removed, Ref<KeshBox>(box), Ref<TriggerShelf>(shelf)));
 }
 
@@ -304,15 +329,13 @@ engine::Task KeshController::LoadingPosition(std::vector<Ref<engine::GameObject>
   co_await engine::EndOfFrame{};
 
   if (elementsToProcess > 0) {
-    for (size_t i = 0; i < items.size(); ++i) {
-      if (i >= solts.size()) continue;  // no free slot: the unit stays in the box
-      engine::GameObject* unit = items[i].Get();
-      engine::GameObject* slot = solts[i].Get();
-      if (!unit || !slot) continue;
+    for (size_t i = 0; i < items.size() && i < solts.size(); ++i) {
       const Ref<engine::GameObject> unitRef = items[i];
-      unit->SetActive(true);
-      engine::Transform* t = unit->GetTransform();
-      t->SetParent(slot->GetTransform(), true);
+      const Ref<engine::GameObject> slotRef = solts[i];
+      // Still there, on its slot: a customer may have taken it meanwhile.
+      const auto onSlot = [&] { return unitRef && slotRef && unitRef->GetTransform()->Parent() == slotRef->GetTransform(); };
+      if (!onSlot()) continue;
+      engine::Transform* t = unitRef->GetTransform();
       t->SetLocalRotation(engine::Quaternion::Identity());
 
       float glide = 0;
@@ -322,9 +345,9 @@ engine::Task KeshController::LoadingPosition(std::vector<Ref<engine::GameObject>
         t->SetLocalScale(Vector3::Lerp(t->LocalScale(), Vector3(GlideScale, GlideScale, GlideScale), step));
         glide += GlideSpeed * engine::Time::DeltaTime();
         co_await engine::NextFrame{};
-        if (!unitRef) break;
+        if (!onSlot()) break;
       }
-      if (!unitRef) continue;
+      if (!onSlot()) continue;
       if (auto* audio = engine::FindObjectOfType<KeshAudioManager>(true)) audio->StartItemPut();
 
       float settle = 0;
@@ -333,7 +356,7 @@ engine::Task KeshController::LoadingPosition(std::vector<Ref<engine::GameObject>
         t->SetLocalScale(Vector3::Lerp(t->LocalScale(), Vector3(SettledScale, SettledScale, SettledScale), step));
         settle += SettleSpeed * engine::Time::DeltaTime();
         co_await engine::NextFrame{};
-        if (!unitRef) break;
+        if (!onSlot()) break;
       }
     }
   }

@@ -1,5 +1,7 @@
 // The world records of placed boxes and furniture, and their restoring.
 
+#include <algorithm>
+
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
@@ -131,6 +133,17 @@ void KeshController::LoadAllData() {
 
     if (record->name == "Interactive Box") {
       if (!mods || !mods->BoxSmall) continue;
+      // A box holds one good a slot. A record that counts more (or fewer
+      // than none) is put right, or emptying the box would leave goods that
+      // come back at every start.
+      const KeshBox* boxTemplate = mods->BoxSmall->GetComponent<KeshBox>();
+      const auto slots = static_cast<int32_t>(boxTemplate ? boxTemplate->Slots.size() : 0);
+      const int32_t count = std::clamp(record->count, 0, slots);
+      if (count != record->count) {
+        engine::Log::Error("box of " + record->title + " records " + std::to_string(record->count) +
+                           " goods but has " + std::to_string(slots) + " slots");
+        if (RecordTable().LowerCount(line, record->count - count, &LogError)) SaveRecordTable();
+      }
       for (const ShopItem* entry : Catalog::AllByNameAndIcon(computer, record->title, record->icon)) {
         engine::GameObject* box = engine::Instantiate(mods->BoxSmall.Get());
         box->name = "Interactive Box";
@@ -142,19 +155,11 @@ void KeshController::LoadAllData() {
         }
         kesh->_Controller = this;  // spares every restored box a search of the scene
         kesh->ItemName = record->title;
-        kesh->CountItems = record->count;
+        kesh->CountItems = count;
         kesh->IsUsed = record->used;
         kesh->IconItem = entry->ImageIcon;
         kesh->PriceItem = entry->PriceItem;
-        // The box keeps its recorded count, so its record stays the same,
-        // but it can hold only one unit per slot.
-        int32_t units = std::max(record->count, 0);
-        if (units > static_cast<int32_t>(kesh->Slots.size())) {
-          engine::Log::Error("box of " + record->title + " records " + std::to_string(record->count) +
-                             " goods but has " + std::to_string(kesh->Slots.size()) + " slots");
-          units = static_cast<int32_t>(kesh->Slots.size());
-        }
-        for (int32_t i = 0; i < units && entry->OBJ; ++i) {
+        for (int32_t i = 0; i < count && i < static_cast<int32_t>(kesh->Slots.size()) && entry->OBJ; ++i) {
           engine::GameObject* slot = kesh->Slots[static_cast<size_t>(i)].Get();
           if (!slot) continue;
           // Made straight into the (still inactive) box: a copy made loose

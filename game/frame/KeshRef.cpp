@@ -12,3 +12,5 @@ const std::string KeshRef::ExpandBoxOne = "_BoxOne";
 const std::string KeshRef::ExpandBoxTwo = "_BoxTwo";
 const std::string KeshRef::ContainerGamePlay = "GamePlayContainers";
 const std::string KeshRef::LevelPickedValue = "LevelPicker";
+const std::string KeshRef::CashCents = "CashCents";
+const std::string KeshRef::ShopBooks = "ShopBooks";

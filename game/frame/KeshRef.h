@@ -20,4 +20,8 @@ struct KeshRef {
   static const std::string ExpandBoxTwo;
   static const std::string ContainerGamePlay;
   static const std::string LevelPickedValue;
+  // The balance in whole cents, beside the float (game/frame/Balance).
+  static const std::string CashCents;
+  // The shop's books (game/frame/Books).
+  static const std::string ShopBooks;
 };

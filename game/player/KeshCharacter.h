@@ -180,8 +180,5 @@ class KeshCharacter : public engine::Component {
   void KeepCarriedGoodsClear();
   std::vector<engine::Ref<engine::Collider>> carriedGoods_;
 
-  // Goods handed to an unpacking that has not moved them yet, with the
-  // slot each is bound for: a second fill in the meantime leaves them out.
-  std::vector<std::pair<engine::Ref<engine::GameObject>, engine::Ref<engine::GameObject>>> unpacking_;
   engine::TaskId priceWatch_ = 0;
 };

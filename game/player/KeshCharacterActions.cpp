@@ -39,42 +39,20 @@ void KeshCharacter::FillShelf(Ref<TriggerShelf> levelRef) {
   if (links) Show(links->FillShelfBtn, false);
   if (!level || !box || !_KeshController) return;
 
-  // An earlier fill's unpacking moves its goods one by one over several
-  // frames; until a unit leaves its box both still look free here. Once out
-  // of the box it is on its slot, or a customer has taken it from there.
-  std::erase_if(unpacking_, [](const auto& pair) {
-    GameObject* unit = pair.first.Get();
-    return !unit || !pair.second || !unit->GetComponentInParent<KeshBox>();
-  });
-  auto pendingUnit = [&](GameObject* unit) {
-    return std::any_of(unpacking_.begin(), unpacking_.end(), [&](const auto& p) { return p.first == unit; });
-  };
-  auto pendingSlot = [&](GameObject* slot) {
-    return std::any_of(unpacking_.begin(), unpacking_.end(), [&](const auto& p) { return p.second == slot; });
-  };
-
+  // A fill takes its goods out of the box at once, so an earlier fill still
+  // gliding its goods in leaves neither them nor their slots to this one.
   std::vector<Ref<GameObject>> items;
-  bool inFlight = false;
-  for (const auto& slot : box->Slots) {
-    if (!slot || slot->GetTransform()->ChildCount() == 0) continue;
-    GameObject* unit = slot->GetTransform()->GetChild(0)->GetGameObject();
-    if (pendingUnit(unit))
-      inFlight = true;
-    else
-      items.emplace_back(unit);
-  }
+  for (const auto& slot : box->Slots)
+    if (slot && slot->GetTransform()->ChildCount() > 0) items.emplace_back(slot->GetTransform()->GetChild(0)->GetGameObject());
   if (items.empty()) {
-    // Goods still on their way out of the box are not an empty box.
-    if (!inFlight) {
-      Notify("空箱子");
-      Notify("摆满货架以确定价格");
-    }
+    Notify("空箱子");
+    Notify("摆满货架以确定价格");
     return;
   }
 
   std::vector<Ref<GameObject>> solts;
   for (const auto& slot : level->SlotsMenu)
-    if (slot && slot->GetTransform()->ChildCount() == 0 && !pendingSlot(slot.Get())) solts.push_back(slot);
+    if (level->IsFree(slot.Get())) solts.push_back(slot);
 
   if (level->TypeShelf != "null" && level->TypeShelf != box->ItemName) {
     Notify("需要相同的项目");
@@ -84,7 +62,6 @@ void KeshCharacter::FillShelf(Ref<TriggerShelf> levelRef) {
     Notify("货架已满");
     return;
   }
-  for (size_t i = 0; i < items.size() && i < solts.size(); ++i) unpacking_.emplace_back(items[i], solts[i]);
   _KeshController->SetSmoothTransform(std::move(items), std::move(solts), box, level);
 }
 

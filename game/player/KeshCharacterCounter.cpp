@@ -12,13 +12,14 @@
 #include "engine/core/Transform.h"
 #include "engine/physics/CharacterBody.h"
 #include "engine/storage/Prefs.h"
+#include "engine/storage/StoreBatch.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/InputField.h"
 #include "game/checkout/CashPositionIndex.h"
 #include "game/checkout/CashRegister.h"
 #include "game/checkout/ItemInfo.h"
 #include "game/customers/NPC.h"
-#include "game/frame/Balance.h"
+#include "game/frame/Books.h"
 #include "game/frame/BooleanManager.h"
 #include "game/frame/KeshController.h"
 #include "game/frame/KeshLinker.h"
@@ -28,6 +29,7 @@
 #include "game/frame/StringsManager.h"
 #include "game/player/KeshCharacter.h"
 #include "game/shell/KeshAudioManager.h"
+#include "game/stock/TriggerShelf.h"
 #include "game/player/Visibility.h"
 
 namespace {
@@ -192,23 +194,31 @@ void KeshCharacter::ConfirmPayment() {
     return;
   }
   NPC* customer = CashData->UsingCharacter ? CashData->UsingCharacter->GetComponent<NPC>() : nullptr;
-  // Text that is no number ("." alone, "-") cannot be the total: refused
-  // like any other wrong amount, and the terminal stays usable.
-  const std::optional<float> amount = engine::NumberText::ParseFloat(text);
-  if (!amount || !customer || *amount != customer->PriceTotal) {
+  // The total as the receipt shows it, to the cent: three goods at 4.8 add
+  // up to 14.400001 in a float, and "14.40" or "14.4" pays it. Text that is
+  // no amount of money (".", "-", finer than a cent) is refused like any
+  // other wrong amount, and the terminal stays usable.
+  const std::optional<int64_t> amount = engine::NumberText::ParseCents(text);
+  if (!amount || !customer || *amount != engine::NumberText::Cents(customer->PriceTotal)) {
     notify(WrongAmountMessage);
     return;
   }
 
   engine::KeyValueStore& store = engine::Prefs::Get();
-  Balance::Add(store, *amount);
+  {
+    // The money, the goods leaving the shelves and the level progress in one save.
+    engine::StoreBatch batch(store);
+    Books sale;
+    sale.goodsSold = TriggerShelf::Sold(customer->Items);
+    sale.centsIn = *amount;
+    Books::Record(store, sale);
+    const float sold = static_cast<float>(CashData->CashItems.size()) - 1;
+    store.SetFloat(KeshRef::LevelPickedValue, store.GetFloat(KeshRef::LevelPickedValue) + sold);
+    if (controller) controller->LevelInformations();
+  }
   customer->ShouldGo = true;
   customer->FinishShopping = true;
   if (customer->Anim) customer->Anim->Play("HipWaitNoMirror");
-
-  const float sold = static_cast<float>(CashData->CashItems.size()) - 1;
-  store.SetFloat(KeshRef::LevelPickedValue, store.GetFloat(KeshRef::LevelPickedValue) + sold);
-  if (controller) controller->LevelInformations();
 
   for (const auto& item : CashData->CashItems)
     if (item) engine::Destroy(item.Get());

@@ -156,11 +156,7 @@ void KeshReference::LateUpdate() {
   if (IconItem.name.empty()) return;
 
   if (!IsAdded) {
-    if (IDIInformation.empty()) IDIInformation = BuildRecordLine();
-    if (_Controller) _Controller->AddDataObject(IDIInformation, GetGameObject());
-    ReloadShelfLevels();
-    SaveRecord();
-    IsAdded = true;
+    Register();
     return;
   }
 
@@ -173,6 +169,16 @@ void KeshReference::LateUpdate() {
   SaveRecord();
   PositionMe = position;
   RotationMe = euler;
+}
+
+void KeshReference::Register() {
+  if (IsAdded || IconItem.name.empty()) return;
+  if (!_Controller) _Controller = engine::FindObjectOfType<KeshController>();
+  if (IDIInformation.empty()) IDIInformation = BuildRecordLine();
+  if (_Controller) _Controller->AddDataObject(IDIInformation, GetGameObject());
+  ReloadShelfLevels();
+  SaveRecord();
+  IsAdded = true;
 }
 
 void KeshReference::SaveRecord() {

@@ -59,6 +59,9 @@ class KeshReference : public engine::Component {
   bool IsGhostBlocked() const;
   // The world record line of the piece as it stands now.
   std::string BuildRecordLine() const;
+  // Adds the piece's world record (and loads its shelf levels) now rather
+  // than after TimeToCheck, for whoever makes it in a batch of saves.
+  void Register();
 
  protected:
   void Wake() override;

@@ -9,12 +9,14 @@
 #include "engine/core/NumberText.h"
 #include "engine/core/Transform.h"
 #include "engine/storage/Prefs.h"
+#include "engine/storage/StoreBatch.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/Text.h"
 #include "game/frame/Balance.h"
+#include "game/frame/Books.h"
 #include "game/frame/KeshBackend.h"
 #include "game/frame/KeshController.h"
 #include "game/frame/KeshRef.h"
@@ -94,7 +96,15 @@ ManagerSpawning LineOf(const ShopItem& item, int32_t units) {
   return line;
 }
 
-float LineCost(const ManagerSpawning& line) { return line.PriceValue * static_cast<float>(line.ItemsToSpawn); }
+// Whole cents of the unit price times the units: a float product shows
+// 4.8 x 3 as 14.400001.
+int64_t LineCents(const ManagerSpawning& line) {
+  return engine::NumberText::Cents(line.PriceValue) * static_cast<int64_t>(line.ItemsToSpawn);
+}
+
+std::string MoneyText(int64_t cents) {
+  return engine::NumberText::ShortestFloat(static_cast<float>(static_cast<double>(cents) / 100.0));
+}
 
 }  // namespace
 
@@ -126,7 +136,7 @@ void ComputerController::OnEnable() {
 
 void ComputerController::LateUpdate() {
   if (PriceCash)
-    PriceCash->text = "店铺余额: $" + engine::NumberText::Fixed2(KeshBackend::GetValueFromFloat(KeshRef::CashValue));
+    PriceCash->text = "店铺余额: $" + engine::NumberText::CentsText(Balance::Cents(engine::Prefs::Get()));
 }
 
 void ComputerController::SpawnList(GameObject* listView, GameObject* content, GameObject* entryTemplate,
@@ -268,7 +278,8 @@ void ComputerController::AddItemToBasket(const ManagerSpawning& line) {
     Notify(BasketFullMessage);
     return;
   }
-  TotalPricePaid += LineCost(line);
+  basketCents_ += LineCents(line);
+  TotalPricePaid = static_cast<float>(static_cast<double>(basketCents_) / 100.0);
 
   GameObject* shown = nullptr;
   if (GameObject* lineTemplate = BasketSall.Get()) {
@@ -276,12 +287,12 @@ void ComputerController::AddItemToBasket(const ManagerSpawning& line) {
     shown = engine::Instantiate(lineTemplate, lineTemplate->GetTransform()->Parent(), false);
     shown->GetTransform()->SetLocalScale(lineTemplate->GetTransform()->LocalScale());
     SetText(ChildAt(shown, 0), line.NameItem + " x" + std::to_string(line.ItemsToSpawn));
-    SetText(ChildAt(shown, 2), engine::NumberText::ShortestFloat(LineCost(line)) + "$");
+    SetText(ChildAt(shown, 2), MoneyText(LineCents(line)) + "$");
   }
   if (TotalItems) TotalItems->text = std::to_string(KeshBackend::ExtractNumberFromString(TotalItems->text) + 1);
   SetShown(ClearBasket.Get(), true);
   SetShown(OrderBtn.Get(), true);
-  if (TotalPrice) TotalPrice->text = engine::NumberText::ShortestFloat(TotalPricePaid) + TotalSuffix;
+  if (TotalPrice) TotalPrice->text = MoneyText(basketCents_) + TotalSuffix;
   if (shown) shown->SetActive(true);
   ModesData.push_back(line);
 }
@@ -292,15 +303,15 @@ void ComputerController::ClearAllBasket() {
   SetShown(OrderBtn.Get(), false);
   if (GameObject* lineTemplate = BasketSall.Get()) DestroyCopies(lineTemplate->ParentObject(), lineTemplate);
   TotalPricePaid = 0;
+  basketCents_ = 0;
   if (TotalPrice) TotalPrice->text = std::string("0") + TotalSuffix;
   if (TotalItems) TotalItems->text = "0";
 }
 
 void ComputerController::OrderBasket() {
   auto& store = engine::Prefs::Get();
-  const float balance = store.GetFloat(KeshRef::CashValue);
-  const float total = TotalPricePaid;
-  if (!(balance >= total)) {
+  const int64_t total = basketCents_;
+  if (Balance::Cents(store) < total) {
     Notify(NotEnoughMoneyMessage);
     return;
   }
@@ -313,9 +324,13 @@ void ComputerController::OrderBasket() {
   std::vector<std::string> information;
   information.reserve(ModesData.size());
   for (const ManagerSpawning& line : ModesData) information.push_back(line.NameItem);
+  // The money and every box of the order are saved together.
+  engine::StoreBatch batch(store);
   manager->SpawnNotification(std::move(information), &ModesData);
   ClearAllBasket();
-  Balance::Add(store, -static_cast<double>(total));
+  Books paid;
+  paid.centsOut = total;
+  Books::Record(store, paid);
 }
 
 void ComputerController::OpenShop(bool open) {
@@ -345,7 +360,9 @@ void ComputerController::OpenCustomize(bool open) { SetShown(PanelCustomize.Get(
 void ComputerController::GetRewardValue() {
   ADSS* bridge = ADSS::Ins();
   bridge->rewardCallback = [] {
-    Balance::Add(engine::Prefs::Get(), RewardAmount);
+    Books reward;
+    reward.centsIn = engine::NumberText::Cents(RewardAmount);
+    Books::Record(engine::Prefs::Get(), reward);
   };
   bridge->ShowRewardVideoAd();
 }

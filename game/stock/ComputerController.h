@@ -43,6 +43,7 @@ class ComputerController : public engine::Component {
   // Number of basket lines (not units).
   engine::Ref<engine::Text> TotalItems;
   engine::Ref<engine::Text> TotalPrice;
+  // The basket total; kept exactly in basketCents_, which the order pays.
   float TotalPricePaid = 0;
 
   static constexpr int32_t MaxLines = 5;
@@ -83,4 +84,6 @@ class ComputerController : public engine::Component {
   void BuildEntry(engine::GameObject* content, engine::GameObject* entryTemplate, const ShopItem& item);
   void StepQuantity(engine::GameObject* entry, const ShopItem& item, bool up);
   static engine::GameObject* PageHolder(const ComputerButtons* page);
+
+  int64_t basketCents_ = 0;
 };

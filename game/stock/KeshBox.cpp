@@ -15,8 +15,11 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/storage/Prefs.h"
+#include "engine/storage/StoreBatch.h"
 #include "engine/ui/Button.h"
 #include "game/frame/BooleanManager.h"
+#include "game/frame/Books.h"
 #include "game/frame/KeshController.h"
 #include "game/frame/KeshLinker.h"
 #include "game/frame/WorldRecord.h"
@@ -107,21 +110,32 @@ void KeshBox::LateUpdate() {
   }
   KeshController* controller = _Controller.Get();
   if (!controller) return;
-  const Vector3 position = record_.position;
-  const Vector3 rotation = record_.rotation;
   if (!IsAdded) {
-    controller->AddDataObject(IDInformation, GetGameObject());
-    controller->SaveDataObject(GetGameObject(), IconItem.name, ItemName, CountItems, "", position, rotation, false);
-    // PositionMe stays as it was, so the next frame saves once more.
-    IsAdded = true;
+    Register();
     return;
   }
+  const Vector3 position = record_.position;
+  const Vector3 rotation = record_.rotation;
   if (position == PositionMe && rotation == RotationMe) return;
   if (BoxInUse) return;
   controller->SaveDataObject(GetGameObject(), IconItem.name, ItemName, CountItems, "", position, rotation, false);
   PositionMe = position;
   RotationMe = rotation;
 }
+
+void KeshBox::Register() {
+  KeshController* controller = _Controller.Get();
+  if (IsAdded || removed_ || !controller) return;
+  RefreshRecord();
+  IDInformation = record_.line;
+  controller->AddDataObject(IDInformation, GetGameObject());
+  controller->SaveDataObject(GetGameObject(), IconItem.name, ItemName, CountItems, "", record_.position,
+                             record_.rotation, false);
+  // PositionMe stays as it was, so the next late step saves once more.
+  IsAdded = true;
+}
+
+bool KeshBox::IsBigBox() const { return GetGameObject()->name.starts_with("BigBox"); }
 
 // ---- small box ---------------------------------------------------------------
 
@@ -312,7 +326,8 @@ void KeshBox::SpawnBigObject() {
   for (KeshReference* piece : engine::FindObjectsOfType<KeshReference>())
     if (piece->IconItem.name == IconItem.name) ++count;
 
-  if (auto* reference = model->GetComponent<KeshReference>()) {
+  KeshReference* reference = model->GetComponent<KeshReference>();
+  if (reference) {
     const engine::Transform* t = GetTransform();
     reference->IDIInformation =
         WorldRecord::FormatLine(model->name, ItemName, IconItem.name, IsUsed, count, t->Position(), t->EulerAngles());
@@ -324,7 +339,16 @@ void KeshBox::SpawnBigObject() {
   model->SetActive(true);
   if (auto* audio = engine::FindObjectOfType<KeshAudioManager>()) audio->StartBigBox();
 
-  if (KeshController* controller = _Controller.Get()) controller->RemoveObject(IDInformation, GetGameObject());
+  // The box's record goes and the piece's comes in one save: stopped in
+  // between, the shop would have lost both.
+  {
+    engine::StoreBatch batch(engine::Prefs::Get());
+    if (KeshController* controller = _Controller.Get()) controller->RemoveObject(IDInformation, GetGameObject());
+    if (reference) reference->Register();
+  }
+  // Only the first piece is placed; any others of the box go with it.
+  for (size_t i = 1; i < Items.size(); ++i)
+    if (Items[i]) engine::Destroy(Items[i].Get());
   if (GhostOBJ) engine::Destroy(GhostOBJ.Get());
   engine::Destroy(GetGameObject());
 }
@@ -374,9 +398,21 @@ void KeshBox::CleanObject() {
   if (!removed_) IDInformation = BuildRecordLine();
   removed_ = true;
   if (KeshController* controller = _Controller.Get()) {
+    // The record and the books in one save.
+    engine::StoreBatch batch(engine::Prefs::Get());
     controller->RemoveObject(IDInformation, GetGameObject());
-    controller->SpawnNotification({ItemName + " 已移除"});
+    Books thrownAway;
+    if (IsBigBox())
+      thrownAway.piecesThrownAway = 1;
+    else
+      thrownAway.goodsThrownAway = std::max(CountItems, 0);
+    Books::Record(engine::Prefs::Get(), thrownAway);
   }
+  if (KeshController* controller = _Controller.Get()) controller->SpawnNotification({ItemName + " 已移除"});
+  // A big box's furniture is no child of the box; it goes with it.
+  if (IsBigBox())
+    for (const auto& item : Items)
+      if (item) engine::Destroy(item.Get());
   if (GhostOBJ) engine::Destroy(GhostOBJ.Get());
   engine::Destroy(GetGameObject());
 }

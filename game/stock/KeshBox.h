@@ -96,6 +96,10 @@ class KeshBox : public engine::Component {
 
   // The record line of the box as it stands now.
   std::string BuildRecordLine() const;
+  // Adds the box's world record now rather than after TimeToCheck: a
+  // delivery registers its boxes in the batch that pays for them.
+  void Register();
+  bool IsBigBox() const;
 
   void OnTriggerStay(engine::Collider& other) override;
 

@@ -8,6 +8,8 @@
 #include "engine/core/NumberText.h"
 #include "engine/core/Quaternion.h"
 #include "engine/core/Transform.h"
+#include "engine/storage/Prefs.h"
+#include "engine/storage/StoreBatch.h"
 #include "game/checkout/ItemInfo.h"
 #include "game/frame/DataType.h"
 #include "game/frame/KeshBackend.h"
@@ -56,14 +58,14 @@ void TriggerShelf::AddToCounts(int32_t delta) {
   if (Controller) Controller->TotalItems += delta;
 }
 
-void TriggerShelf::WriteRecord(const GameObject& slot, bool occupied) {
+void TriggerShelf::WriteRecord(const GameObject& slot, bool occupied, std::string_view price) {
   // A unit that has not registered its world record yet has no key: what
   // would be written could never be read back.
   if (UnitRecordLine().empty()) {
     engine::Log::Warning("shelf level \"" + Name() + "\" saved before its unit has a world record");
     return;
   }
-  ShelfSlotRecord::Fields fields{slot.name, IconNameItem, TypeShelf, occupied, FirstPriceText()};
+  ShelfSlotRecord::Fields fields{slot.name, IconNameItem, TypeShelf, occupied, std::string(price)};
   KeshBackend::SaveData(SlotKey(slot), ShelfSlotRecord::Compose(fields), DataType::stringV);
 }
 
@@ -124,26 +126,83 @@ void TriggerShelf::UpdateShelfData() {
   if (Controller) Controller->TotalItems += delta;
   TotalItems = occupied;
 
+  // One save: a stop halfway would leave the level with two prices.
+  engine::StoreBatch batch(engine::Prefs::Get());
   for (const auto& slotRef : SlotsMenu)
-    if (GameObject* slot = slotRef.Get()) WriteRecord(*slot, Holds(slot));
+    if (GameObject* slot = slotRef.Get()) WriteRecord(*slot, Stocked(slot), FirstPriceText());
 }
 
-void TriggerShelf::TakeItem(GameObject* slot) {
-  bool anyLeft = false;
-  for (const auto& other : SlotsMenu) anyLeft = anyLeft || Holds(other.Get());
-  if (!anyLeft) {
-    TypeShelf = "null";
-    IconNameItem.clear();
-    for (auto& label : Prices)
-      if (label) label->text.clear();
+void TriggerShelf::SaveFilled(const std::vector<GameObject*>& slots, std::string_view price) {
+  const std::string labels = FirstPriceText();
+  engine::StoreBatch batch(engine::Prefs::Get());
+  for (GameObject* slot : slots)
+    if (slot) WriteRecord(*slot, true, labels.empty() ? price : std::string_view(labels));
+}
+
+bool TriggerShelf::Owed(const GameObject* slot) const {
+  return std::any_of(owed_.begin(), owed_.end(), [&](const auto& owed) { return owed.Get() == slot; });
+}
+
+void TriggerShelf::Release(const GameObject* slot) {
+  std::erase_if(owed_, [&](const auto& owed) { return !owed || owed.Get() == slot; });
+}
+
+bool TriggerShelf::Stocked(const GameObject* slot) const { return Holds(slot) || Owed(slot); }
+
+bool TriggerShelf::IsFree(const GameObject* slot) const { return slot && !Stocked(slot); }
+
+void TriggerShelf::FreeIfEmpty() {
+  if (std::any_of(SlotsMenu.begin(), SlotsMenu.end(), [&](const auto& slot) { return Stocked(slot.Get()); })) return;
+  TypeShelf = "null";
+  IconNameItem.clear();
+  for (auto& label : Prices)
+    if (label) label->text.clear();
+}
+
+void TriggerShelf::TakeItem(GameObject* slot, ItemInfo* good) {
+  if (slot && !Owed(slot)) owed_.emplace_back(slot);
+  if (good) {
+    good->TakenFrom = this;
+    good->TakenSlot = slot;
   }
-  if (slot) WriteRecord(*slot, false);
-  // One less, but never below what the slots hold: a fill that ended while
-  // the good was already in the customer's hand has counted it out once.
-  // (While a fill is still moving goods in, the count runs ahead of the slots.)
+  // One less, but never below what the slots hold.
   int32_t occupied = 0;
   for (const auto& other : SlotsMenu) occupied += Holds(other.Get()) ? 1 : 0;
   AddToCounts(std::max(occupied - TotalItems, -1));
+}
+
+int32_t TriggerShelf::Sold(const std::vector<engine::Ref<ItemInfo>>& goods) {
+  int32_t sold = 0;
+  for (const auto& good : goods) {
+    TriggerShelf* level = good ? good->TakenFrom.Get() : nullptr;
+    GameObject* slot = good ? good->TakenSlot.Get() : nullptr;
+    if (!level || !slot) continue;
+    good->TakenFrom.Reset();
+    good->TakenSlot.Reset();
+    level->Release(slot);
+    // The last good of the level sold frees it, and the slot's record says so.
+    level->FreeIfEmpty();
+    if (!Holds(slot)) level->WriteRecord(*slot, false, level->FirstPriceText());
+    ++sold;
+  }
+  return sold;
+}
+
+void TriggerShelf::PutBack(ItemInfo& good) {
+  TriggerShelf* level = good.TakenFrom.Get();
+  GameObject* slot = good.TakenSlot.Get();
+  good.TakenFrom.Reset();
+  good.TakenSlot.Reset();
+  if (!level || !slot) return;
+  level->Release(slot);
+  if (Holds(slot)) return;  // cannot be: nothing fills an owed slot
+  engine::Transform* t = good.GetTransform();
+  t->SetParent(slot->GetTransform(), false);
+  t->SetLocalPosition(engine::Vector3::Zero());
+  t->SetLocalRotation(engine::Quaternion::Identity());
+  t->SetLocalScale(engine::Vector3(0.8f, 0.8f, 0.8f));
+  good.GetGameObject()->SetActive(true);
+  level->AddToCounts(1);
 }
 
 void TriggerShelf::SetActionToggle() {

@@ -105,12 +105,18 @@ TEST_F(PlayerWorkTest, FillingALevelMovesWhatFitsAndRefusesWhatDoesNot) {
   for (const auto& slot : low.SlotsMenu)
     EXPECT_EQ(slot->GetTransform()->GetChild(0)->GetGameObject()->GetComponent<ItemInfo>()->Priceitem, 2.5f);
 
-  // A good a customer took before the next fill (here: carried off to a
-  // basket that stays) frees its slot for that fill.
+  // A good a customer took (here: carried off to a basket that stays) keeps
+  // its slot until it is paid for; then the next fill uses the slot.
   engine::GameObject* basket = engine::GameObject::Create("Basket");
-  low.SlotsMenu[2]->GetTransform()->GetChild(0)->SetParent(basket->GetTransform(), true);
-  low.TakeItem(low.SlotsMenu[2].Get());
+  engine::Transform* good = low.SlotsMenu[2]->GetTransform()->GetChild(0);
+  good->SetParent(basket->GetTransform(), true);
+  const engine::Ref<ItemInfo> taken(good->GetGameObject()->GetComponent<ItemInfo>());
+  low.TakeItem(low.SlotsMenu[2].Get(), taken.Get());
   ASSERT_EQ(Goods(low), 5);
+  told = Fill(low);
+  EXPECT_EQ(told, std::vector<std::string>{"货架已满"}) << "the slot is the customer's until the sale";
+  EXPECT_EQ(Goods(*six), 2);
+  EXPECT_EQ(TriggerShelf::Sold({taken}), 1);
   Fill(low);
   EXPECT_EQ(Goods(low), 6);
   EXPECT_EQ(Goods(*six), 1);

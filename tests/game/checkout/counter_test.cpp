@@ -100,14 +100,14 @@ TEST(CounterScan, EachScanAddsARowAndThePriceAndTheLastShowsCardOrCash) {
     EXPECT_TRUE(Vector3::Distance(p, c.counter->EndSlots[0]->Position()) < 1e-3f ||
                 Vector3::Distance(p, c.counter->EndSlots[1]->Position()) < 1e-3f);
     EXPECT_EQ(c.Rows(), (std::vector<std::pair<std::string, std::string>>{{"item0", "2.5$"}}));
-    EXPECT_EQ(c.total->text, "2.5$");
+    EXPECT_EQ(c.total->text, "2.50$") << "the total to the cent, as it is paid";
     EXPECT_FALSE(prop(k.shown)->ActiveSelf()) << "one good still on the counter";
     EXPECT_FALSE(w.flags->IsCheckingMethode);
 
     c.counter->StartTask(c.counter->MoveItem(client->Items[1].Get()));
     ASSERT_TRUE(w.RunUntil([&] { return w.flags->IsCheckingMethode; }, 3));
     EXPECT_EQ(c.Rows(), (std::vector<std::pair<std::string, std::string>>{{"item0", "2.5$"}, {"item1", "4$"}}));
-    EXPECT_EQ(c.total->text, "6.5$");
+    EXPECT_EQ(c.total->text, "6.50$");
     EXPECT_FLOAT_EQ(client->PriceTotal, 6.5f);
     EXPECT_EQ(c.counter->CashItems.size(), 2u);
     EXPECT_TRUE(prop(k.shown)->ActiveSelf()) << k.shown;

@@ -11,6 +11,8 @@
 #include "engine/physics/CharacterBody.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/InputField.h"
+#include "game/frame/Balance.h"
+#include "game/frame/Books.h"
 #include "game/frame/KeshLinker.h"
 #include "game/frame/KeshRef.h"
 #include "game/frame/KeshTransform.h"
@@ -310,6 +312,66 @@ TEST_F(PaymentTest, WrongOrEmptyAmountsAreRefusedAndTheTerminalStaysOpen) {
   ASSERT_TRUE(confirm->Click());
   EXPECT_FLOAT_EQ(w.store.GetFloat(KeshRef::CashValue), 106.5f);
   EXPECT_TRUE(customer->FinishShopping);
+}
+
+// Totals a float cannot hold exactly: the receipt shows them to the cent,
+// and the amount typed as the receipt shows it (or without its trailing
+// zeros) pays them, booked to the cent; an amount finer than a cent or a
+// cent off is refused.
+TEST_F(PaymentTest, TotalsThatAreNotExactInBinaryArePaidByTypingTheReceiptsTotal) {
+  struct Case {
+    std::vector<float> prices;
+    const char* receipt;
+    std::vector<const char*> refused;
+    const char* typed;
+    int64_t cents;
+  };
+  const Case cases[] = {
+      {{4.8f, 4.8f, 4.8f}, "14.40$", {"14.400001", "14.39", "14.41", "14.404"}, "14.40", 1440},
+      {{4.8f, 4.8f, 4.8f}, "14.40$", {}, "14.4", 1440},
+      {{0.1f, 0.1f, 0.1f}, "0.30$", {"0.30000001"}, "0.3", 30},
+      {{1.15f, 1.15f, 1.15f, 1.15f, 1.15f, 1.15f}, "6.90$", {"6.8999996"}, "6.90", 690},
+      {{2.675f}, "2.67$", {"2.68"}, "2.67", 267},
+      {{0.7f, 0.1f}, "0.80$", {}, ".8", 80},
+      {{19.99f, 0.01f}, "20.00$", {"20.001"}, "20", 2000},
+  };
+  player->EnterCounter();
+  int64_t booked = 0;
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.typed);
+    NPC* customer = Arrive(k.prices, ModePayement::MasterCard);
+    const auto onCounter = [&] {
+      for (const auto& good : customer->Items) {
+        engine::Transform* at = good->GetTransform()->Parent();
+        if (std::none_of(c.counter->Slots.begin(), c.counter->Slots.end(), [&](const auto& s) { return s.Get() == at; }))
+          return false;
+      }
+      return true;
+    };
+    ASSERT_TRUE(w.RunUntil(onCounter, 8));
+    for (const auto& good : customer->Items) {
+      player->ScanItem(good);
+      w.Frames(1);
+    }
+    ASSERT_TRUE(w.RunUntil([&] { return w.flags->IsCheckingMethode && c.counter->CashItems.size() == k.prices.size(); }, 4));
+    EXPECT_EQ(c.total->text, k.receipt);
+    player->TakePayment();
+    const int64_t before = Balance::Cents(w.store);
+    for (const char* wrong : k.refused) {
+      ASSERT_TRUE(clear->Click());
+      Type(wrong);
+      ASSERT_TRUE(confirm->Click());
+      EXPECT_FALSE(customer->FinishShopping) << wrong << " paid";
+    }
+    ASSERT_TRUE(clear->Click());
+    Type(k.typed);
+    ASSERT_TRUE(confirm->Click());
+    EXPECT_TRUE(customer->FinishShopping);
+    EXPECT_EQ(Balance::Cents(w.store), before + k.cents);
+    booked += k.cents;
+    EXPECT_EQ(Books::Read(w.store).centsIn, booked);
+    ASSERT_TRUE(w.RunUntil([&] { return !w.flags->IsMoveCameraForPay && !w.flags->IsCheckingMethode; }, 3));
+  }
 }
 
 TEST_F(PaymentTest, TheCameraMovesBlockLookingAndTheWayOutUntilPaid) {

@@ -149,9 +149,16 @@ TEST(ShoppingPick, TheCustomerPicksHighLowOrNotAtAllAtRealUnits) {
   EXPECT_EQ(counter.counter->TotalClients, 1);
 }
 
-// Times from each pick request to the good's level being told.
-std::vector<float> PickTimes(World& w, NPC* c, TriggerShelf* level) {
-  std::vector<float> times;
+// From each pick request: when the good's level was told (the good has left
+// its slot), when the good reached the basket, and when the routine ended.
+struct Pick {
+  float told = -1;
+  float inBasket = -1;
+  float ended = -1;
+};
+
+std::vector<Pick> PickTimes(World& w, NPC* c, TriggerShelf* level) {
+  std::vector<Pick> picks;
   double requested = -1;
   int count = level->TotalItems;
   std::string last = "Idle";
@@ -161,29 +168,41 @@ std::vector<float> PickTimes(World& w, NPC* c, TriggerShelf* level) {
     // A pick begins (or begins again) in the animator's update after the
     // request, one frame later.
     const bool pick = info.name.find("Pick") != std::string::npos;
-    if (pick && (info.name != last || info.normalizedTime < lastTime)) requested = w.engine.Time() - Step;
+    if (pick && (info.name != last || info.normalizedTime < lastTime)) {
+      requested = w.engine.Time() - Step;
+      picks.emplace_back();
+    }
     last = info.name;
     lastTime = info.normalizedTime;
+    const float since = static_cast<float>(w.engine.Time() - requested);
     if (level->TotalItems < count) {
       count = level->TotalItems;
-      times.push_back(static_cast<float>(w.engine.Time() - requested));
+      if (!picks.empty()) picks.back().told = since;
     }
-    return DoneShopping(c);
+    if (!picks.empty() && picks.back().inBasket < 0 && !c->Items.empty() && c->Items.back() &&
+        c->Items.back()->GetTransform()->Parent()->Parent() == c->ShoppingBasket->GetTransform())
+      picks.back().inBasket = since;
+    const bool done = DoneShopping(c);
+    if (done && !picks.empty()) picks.back().ended = since;
+    return done;
   }, 40);
-  return times;
+  return picks;
 }
 
 TEST(ShoppingTiming, OneGoodWaitsTheWholeClipAndEarlierGoodsAreShortened) {
-  // Idle clip 4 s: one good takes 1 + 2 + 2 seconds from its pick.
+  // Idle clip 4 s: one good takes 1 + 2 + 2 seconds from its pick, and
+  // leaves its slot (its level counts it off) after the first second.
   {
     World w;
     Counter counter = Counter::Build({-6, 0, 0});
     KeshShelf* unit = w.Unit("ShelfWood", {0, 0, 3}, {0.88f}, 4);
     w.Stock(unit->Shelfs[0].Get(), 1, 0);
     NPC* c = Shopper(w, unit, counter);
-    const std::vector<float> times = PickTimes(w, c, unit->Shelfs[0].Get());
-    ASSERT_EQ(times.size(), 1u);
-    EXPECT_NEAR(times[0], 5.0f, 0.08f) << "not shortened by 3.7 for a single good";
+    const std::vector<Pick> picks = PickTimes(w, c, unit->Shelfs[0].Get());
+    ASSERT_EQ(picks.size(), 1u);
+    EXPECT_NEAR(picks[0].told, 1.0f, 0.05f);
+    EXPECT_NEAR(picks[0].inBasket, 3.0f, 0.08f);
+    EXPECT_NEAR(picks[0].ended, 5.0f, 0.08f) << "not shortened by 3.7 for a single good";
   }
   // A high pick waits 1.2 s in the hand instead of half the clip.
   {
@@ -192,9 +211,10 @@ TEST(ShoppingTiming, OneGoodWaitsTheWholeClipAndEarlierGoodsAreShortened) {
     KeshShelf* unit = w.Unit("ShelfWood", {0, 0, 3}, {1.4f}, 4);
     w.Stock(unit->Shelfs[0].Get(), 1, 0);
     NPC* c = Shopper(w, unit, counter);
-    const std::vector<float> times = PickTimes(w, c, unit->Shelfs[0].Get());
-    ASSERT_EQ(times.size(), 1u);
-    EXPECT_NEAR(times[0], 1.0f + 1.2f + 2.0f, 0.08f);
+    const std::vector<Pick> picks = PickTimes(w, c, unit->Shelfs[0].Get());
+    ASSERT_EQ(picks.size(), 1u);
+    EXPECT_NEAR(picks[0].inBasket, 1.0f + 1.2f, 0.08f);
+    EXPECT_NEAR(picks[0].ended, 1.0f + 1.2f + 2.0f, 0.08f);
   }
   // Two goods of three: the first waits 1 + 2 × (4 - 3.7) / 2; the last
   // takes its reference from the first pick's clip (2.5 s), still playing.
@@ -205,11 +225,13 @@ TEST(ShoppingTiming, OneGoodWaitsTheWholeClipAndEarlierGoodsAreShortened) {
     KeshShelf* unit = w.Unit("ShelfWood", {0, 0, 3}, {0.88f}, 4);
     w.Stock(unit->Shelfs[0].Get(), 3, 0);
     NPC* c = Shopper(w, unit, counter);
-    const std::vector<float> times = PickTimes(w, c, unit->Shelfs[0].Get());
-    if (times.size() != 2) continue;
+    const std::vector<Pick> picks = PickTimes(w, c, unit->Shelfs[0].Get());
+    if (picks.size() != 2) continue;
     sawTwo = true;
-    EXPECT_NEAR(times[0], 1.3f, 0.08f);
-    EXPECT_NEAR(times[1], 1.0f + 2.5f, 0.08f);
+    EXPECT_NEAR(picks[0].told, 1.0f, 0.05f);
+    EXPECT_NEAR(picks[0].inBasket, 1.15f, 0.08f);
+    EXPECT_NEAR(picks[1].told, 1.0f, 0.05f);
+    EXPECT_NEAR(picks[1].ended, 1.0f + 2.5f, 0.08f);
   }
   EXPECT_TRUE(sawTwo);
 }

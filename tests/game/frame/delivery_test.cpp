@@ -6,6 +6,8 @@
 #include "game/checkout/ItemInfo.h"
 #include "game/frame/BooleanManager.h"
 #include "game/frame/WorldRecord.h"
+#include "game/player/KeshReference.h"
+#include "game/stock/KeshShelf.h"
 #include "game/stock/ManagerSpawning.h"
 #include "ShopScene.h"
 
@@ -53,10 +55,15 @@ class DeliveryAndUnpackingTest : public ShopScene {
     return nullptr;
   }
 
-  // A shelf level with `free` empty slots and one price label.
+  // A shelf level with `free` empty slots and two price labels, on a unit
+  // with a world record line, so its slots have records.
   TriggerShelf* Level(int free, const std::string& price = "") {
-    GameObject* go = GameObject::Create("Level");
+    GameObject* unit = GameObject::Create("ShelfUnit");
+    unit->AddComponent<KeshReference>()->IDIInformation =
+        "ShelfUnit/货架/icon_shelf/0/" + std::to_string(units_++) + "/(0.00, 0.00, 0.00)/(0.00, 0.00, 0.00)";
+    GameObject* go = GameObject::Create("Level", unit->GetTransform());
     auto* level = go->AddComponent<TriggerShelf>();
+    level->ShelfData = unit->AddComponent<KeshShelf>();
     for (int i = 0; i < free; ++i)
       level->SlotsMenu.emplace_back(GameObject::Create("S" + std::to_string(i), go->GetTransform()));
     level->Prices.emplace_back(TextObject("Price", go->GetTransform()));
@@ -65,6 +72,8 @@ class DeliveryAndUnpackingTest : public ShopScene {
     level->Prices[1]->text = price;
     return level;
   }
+
+  int units_ = 0;
 
   // Fills `level` from a new box of five colas and waits until the goods are placed.
   KeshBox* Fill(TriggerShelf* level) {
@@ -137,13 +146,17 @@ TEST_F(DeliveryAndUnpackingTest, EachKindArrivesAtItsAnchorWithItsCount) {
   }
   EXPECT_EQ(counts, (std::vector<int32_t>{0, 1}));
 
-  // Each registers its own record a moment later.
-  game->RunFor(0.5f, Dt);
-  std::vector<std::string> identities;
-  for (const auto& record : WorldRecord::ReadAll(Records()))
-    identities.push_back(record.name + "/" + std::to_string(record.count));
-  std::sort(identities.begin(), identities.end());
-  EXPECT_EQ(identities, (std::vector<std::string>{"BigBox/0", "BigBox/1", "Interactive Box/3", "Plant/0", "Plant/1"}));
+  // Each is saved as it arrives, with the books, and the records stay as
+  // they are once the objects have settled.
+  for (int pass = 0; pass < 2; ++pass) {
+    std::vector<std::string> identities;
+    for (const auto& record : WorldRecord::ReadAll(Records()))
+      identities.push_back(record.name + "/" + std::to_string(record.count));
+    std::sort(identities.begin(), identities.end());
+    EXPECT_EQ(identities, (std::vector<std::string>{"BigBox/0", "BigBox/1", "Interactive Box/3", "Plant/0", "Plant/1"}));
+    game->RunFor(0.5f, Dt);
+  }
+  EXPECT_EQ(store.GetString("ShopBooks"), "3/0/0/4/0/0/0") << "three goods, two big boxes and two pieces";
 }
 
 TEST_F(DeliveryAndUnpackingTest, AShortAnchorListStillDeliversTheOrder) {
@@ -162,13 +175,20 @@ TEST_F(DeliveryAndUnpackingTest, UnpackingMovesOnlyAsManyGoodsAsTheLevelHasFreeS
   std::vector<Ref<GameObject>> units = box->Items;
   std::vector<Ref<GameObject>> free(level->SlotsMenu.begin(), level->SlotsMenu.end());
 
+  const engine::Vector3 packed = units[0]->GetTransform()->Position();
   controller->SetSmoothTransform(units, free, box, level);
-  // The record drops at once, before any unit moves.
+  // The goods belong to the level at once, before any of them moves: the
+  // box's record and the level's records say so together.
   EXPECT_EQ(box->CountItems, 2);
   EXPECT_EQ(WorldRecord::ParseLine(Records())->count, 2);
   EXPECT_EQ(level->TypeShelf, "可乐");
   EXPECT_EQ(level->IconNameItem, "icon_cola");
-  EXPECT_EQ(units[0]->GetTransform()->Parent(), box->Slots[0]->GetTransform());
+  EXPECT_EQ(units[0]->GetTransform()->Parent(), level->SlotsMenu[0]->GetTransform());
+  EXPECT_LT(engine::Vector3::Distance(units[0]->GetTransform()->Position(), packed), 1e-4f) << "not moved yet";
+  for (size_t i = 0; i < 3; ++i)
+    EXPECT_EQ(store.GetString(level->SlotKey(*level->SlotsMenu[i])),
+              level->SlotsMenu[i]->name + "/icon_cola/可乐/active/10")
+        << "saved at the market price until the first price is set";
 
   game->RunFor(1.5f, Dt);
   for (size_t i = 0; i < 3; ++i) {

@@ -216,37 +216,56 @@ TEST_F(ShelfTest, RepricingKeepsTheCountsAndRewritesEveryRecord) {
   EXPECT_EQ(Record(Level(unit_, 0), 0), "") << "other levels are not written";
 }
 
-TEST_F(ShelfTest, TakingUnitsUpdatesTheirSlotsAndTheLastOneFreesTheLevel) {
+// A good in a customer's hands is counted off its level at once, but stays
+// saved on its slot, which nothing else fills, until it is sold; the last
+// sale frees the level. A good not sold after all goes back onto its slot.
+TEST_F(ShelfTest, TakenGoodsLeaveTheirSlotsSavedUntilTheSale) {
   TriggerShelf* level = Level(unit_, 0);
   shop_.Stock(level, 3, "3.5");
   GameObject* basket = GameObject::Create("Basket");
+  std::vector<engine::Ref<ItemInfo>> taken;
   auto take = [&](int slot) {
     GameObject* slotObject = level->SlotsMenu[static_cast<size_t>(slot)].Get();
-    slotObject->GetTransform()->GetChild(0)->SetParent(basket->GetTransform());
-    level->TakeItem(slotObject);
+    engine::Transform* good = slotObject->GetTransform()->GetChild(0);
+    good->SetParent(basket->GetTransform());
+    taken.emplace_back(good->GetGameObject()->GetComponent<ItemInfo>());
+    level->TakeItem(slotObject, taken.back().Get());
   };
 
   take(1);
-  EXPECT_EQ(Record(level, 1), "L0S1/icon_cola/可乐/null/3.5");
-  EXPECT_EQ(Record(level, 0), "L0S0/icon_cola/可乐/active/3.5");
-  EXPECT_EQ(level->TypeShelf, "可乐");
-  EXPECT_EQ(level->IconNameItem, "icon_cola");
-  EXPECT_EQ(level->Prices[1]->text, "3.5");
+  EXPECT_EQ(Record(level, 1), "L0S1/icon_cola/可乐/active/3.5") << "still the shop's";
+  EXPECT_FALSE(level->IsFree(level->SlotsMenu[1].Get())) << "owed to the customer";
   EXPECT_EQ(level->TotalItems, 2);
   EXPECT_EQ(unit_->TotalItems, 2);
   EXPECT_EQ(shop_.shop.controller->TotalItems, 2);
+  ShelfShop::SetPrice(level, "4");
+  EXPECT_EQ(Record(level, 1), "L0S1/icon_cola/可乐/active/4") << "a repricing keeps it stocked";
 
   take(0);
   take(2);
+  EXPECT_EQ(level->TotalItems, 0);
+  EXPECT_EQ(level->TypeShelf, "可乐") << "the goods are not paid for: the level keeps its item";
+  EXPECT_EQ(TriggerShelf::Sold({taken[0]}), 1);
+  EXPECT_EQ(Record(level, 1), "L0S1/icon_cola/可乐/null/4");
+  EXPECT_TRUE(level->IsFree(level->SlotsMenu[1].Get()));
+  EXPECT_EQ(TriggerShelf::Sold(taken), 2) << "each good is sold once";
   EXPECT_EQ(Record(level, 2), "L0S2//null/null/");
   EXPECT_EQ(level->TypeShelf, "null") << "free for any item again";
   EXPECT_EQ(level->IconNameItem, "");
   EXPECT_EQ(level->Prices[0]->text, "");
   EXPECT_EQ(level->Prices[1]->text, "");
-  EXPECT_EQ(level->TotalItems, 0);
   EXPECT_EQ(shop_.shop.controller->TotalItems, 0);
   engine_.Frame(Dt);
   EXPECT_TRUE(shop_.shop.controller->IsEmptyShop);
+
+  shop_.Stock(level, 2, "3");
+  taken.clear();
+  take(0);
+  TriggerShelf::PutBack(*taken[0]);
+  EXPECT_EQ(taken[0]->GetTransform()->Parent(), level->SlotsMenu[0]->GetTransform());
+  EXPECT_EQ(level->TotalItems, 2);
+  EXPECT_EQ(Record(level, 0), "L0S0/icon_cola/可乐/active/3");
+  EXPECT_EQ(TriggerShelf::Sold(taken), 0) << "back on the shelf, it is not sold with the basket";
 }
 
 TEST_F(ShelfTest, AGoodInACustomersHandWhenTheLevelIsSavedIsCountedOutOnce) {
