@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -46,10 +48,15 @@ class ShopSession {
   ShopSession(const ShopSession&) = delete;
   ShopSession& operator=(const ShopSession&) = delete;
 
-  void Run(float seconds) { engine_->RunFor(seconds, FrameTime); }
+  void Run(float seconds) { Frames(static_cast<int>(std::lround(seconds / FrameTime))); }
   void Frames(int count) {
-    for (int i = 0; i < count; ++i) engine_->Frame(FrameTime);
+    for (int i = 0; i < count; ++i) {
+      engine_->Frame(FrameTime);
+      if (afterFrame) afterFrame();
+    }
   }
+  // Called after every frame the session runs.
+  std::function<void()> afterFrame;
 
   engine::Engine& Engine() { return *engine_; }
   engine::KeyValueStore& Store() { return *store_; }
