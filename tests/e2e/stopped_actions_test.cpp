@@ -69,6 +69,8 @@ class KillingStore final : public engine::KeyValueStore {
     inner_.EndBatch();
   }
   void AbandonBatch() override { inner_.AbandonBatch(); }
+  std::string UnsavedReason() const override { return inner_.UnsavedReason(); }
+  bool SaveUnsaved() override { return inner_.SaveUnsaved(); }
 
  private:
   void Moment() {
