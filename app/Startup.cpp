@@ -12,6 +12,7 @@
 #include "engine/core/Random.h"
 #include "engine/host/HostBridge.h"
 #include "engine/storage/FolderLock.h"
+#include "engine/storage/SetAside.h"
 #include "engine/storage/Prefs.h"
 #include "engine/storage/SqliteStore.h"
 #include "game/frame/KeshBackend.h"
@@ -67,6 +68,8 @@ Launch::Launch(const Options& options) {
   dataDir_ = options.dataDir.empty() ? engine::SqliteStore::DefaultDataDir() : std::filesystem::path(options.dataDir);
   const std::filesystem::path storeFile = DataDir::StoreFile(dataDir_);
   lock_ = std::make_unique<engine::FolderLock>(dataDir_);
+  // A start that was setting an old shop aside when it stopped is finished first.
+  engine::FinishSettingAside(storeFile);
   if (options.fresh) setAside_ = DataDir::SetAside(storeFile);
   store_ = std::make_unique<engine::SqliteStore>(storeFile);
   scope_ = std::make_unique<Scope>(*store_);

@@ -160,6 +160,14 @@ void SqliteStore::FailSqlite(std::string_view what, sqlite3* db) const {
 }
 
 SqliteStore::FileState SqliteStore::CreateFile() const {
+  // SQLite throws away a log it finds beside an empty or new store file: the
+  // shop in the log would be lost (a store set aside without its log, or cut
+  // to nothing). Such a pair is refused; --fresh sets it aside whole.
+  struct stat log {};
+  const bool logPending = ::stat((file_.string() + "-wal").c_str(), &log) == 0 && log.st_size > 0;
+  struct stat existing {};
+  if (logPending && ::lstat(file_.c_str(), &existing) != 0 && errno == ENOENT)
+    Fail("is missing, but its write-ahead log is there with a shop in it", Kind::Unreadable);
   // Created here rather than by SQLite so it is private from the first byte.
   int fd = ::open(file_.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
   if (fd >= 0) {
@@ -183,10 +191,10 @@ SqliteStore::FileState SqliteStore::CreateFile() const {
     Fail("belongs to another user", Kind::Access);
   }
   ::close(fd);
+  if (info.st_size == 0 && logPending) Fail("is empty, but its write-ahead log holds a shop", Kind::Unreadable);
   FileState state;
   state.bytes = static_cast<long long>(info.st_size);
-  struct stat log {};
-  state.logPending = ::stat((file_.string() + "-wal").c_str(), &log) == 0 && log.st_size > 0;
+  state.logPending = logPending;
   return state;
 }
 

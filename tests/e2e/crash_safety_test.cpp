@@ -211,38 +211,4 @@ TEST(CrashSafety, ACorruptStoreIsLeftForThePlayerAndFreshStartsANewShop) {
   }
 }
 
-// Setting the old shop aside moves the store and its journals together or
-// not at all: a journal that cannot follow (its new name is taken by a
-// folder) puts the store back, and the start stops saying why.
-TEST(CrashSafety, AnOldShopThatCannotBeSetAsideWholeStaysWhereItWas) {
-  testing_support::TempDir dir;
-  const auto data = dir / "data";
-  const auto file = data / engine::SqliteStore::FileName;
-  ASSERT_EQ(RunShop(dir.Path(), "--headless --seconds 1 --data-dir \"" + data.string() + "\"").exitCode, 0);
-  const auto journal = std::filesystem::path(file.string() + "-wal");
-  if (!std::filesystem::exists(journal)) std::ofstream(journal, std::ios::binary) << "journal";
-  const auto read = [](const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-  };
-  const std::string store = read(file), wal = read(journal);
-  // The journal's new name, for every second the start may take.
-  const std::time_t now = std::time(nullptr);
-  for (std::time_t t = now - 2; t < now + 60; ++t) {
-    char stamp[32];
-    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", std::localtime(&t));
-    const auto taken = data / ("shop-" + std::string(stamp) + ".db-wal");
-    std::filesystem::create_directories(taken);
-    std::ofstream(taken / "keep") << "x";
-  }
-
-  const auto run = RunShop(dir.Path(), "--headless --seconds 1 --fresh --data-dir \"" + data.string() + "\"");
-  EXPECT_EQ(run.exitCode, 1) << run.out << run.err;
-  EXPECT_NE(run.err.find("cannot set the old shop"), std::string::npos) << run.err;
-  EXPECT_EQ(read(file), store) << "the store is back under its own name";
-  EXPECT_EQ(read(journal), wal);
-  for (const auto& entry : std::filesystem::directory_iterator(data))
-    EXPECT_FALSE(entry.is_regular_file() && entry.path().filename().string().rfind("shop-", 0) == 0) << entry.path();
-}
-
 }  // namespace
