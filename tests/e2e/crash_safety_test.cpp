@@ -25,11 +25,16 @@
 #include "game/frame/KeshRef.h"
 #include "game/frame/WorldRecord.h"
 #include "game/stock/ShelfSlotRecord.h"
+#include "support/SavedShop.h"
 #include "support/TempDir.h"
 
 namespace {
 
 using e2e::RunShop;
+using testing_support::Explain;
+using testing_support::ReadSavedShop;
+using testing_support::SavedShop;
+using testing_support::Unexplained;
 
 // Starts the bot's shop on `dataDir` and kills it with SIGKILL after `wait`.
 void RunAndKill(const std::string& dataDir, uint32_t seed, std::chrono::milliseconds wait) {
@@ -75,6 +80,8 @@ std::vector<std::string> Fields(const std::string& value) {
   return fields;
 }
 
+// ... and adds up: every good and cent the saved shop gained or lost since
+// its first start is in its books.
 TEST(CrashSafety, KilledAtRandomMomentsTheShopOpensWholeEveryTime) {
   testing_support::TempDir dir;
   const std::string data = (dir / "data").string();
@@ -86,6 +93,8 @@ TEST(CrashSafety, KilledAtRandomMomentsTheShopOpensWholeEveryTime) {
   std::map<std::string, std::string> before;
   std::optional<float> cashBefore;
   int withRecords = 0, withSlots = 0, restarts = 0;
+  std::optional<SavedShop> opened;  // the shop as saved by its first start
+  SavedShop last;
   for (int kill = 0; kill < Kills; ++kill) {
     ASSERT_NO_FATAL_FAILURE(RunAndKill(data, static_cast<uint32_t>(kill + 1), std::chrono::milliseconds(wait(random))));
     SCOPED_TRACE("after kill " + std::to_string(kill + 1));
@@ -122,6 +131,15 @@ TEST(CrashSafety, KilledAtRandomMomentsTheShopOpensWholeEveryTime) {
     }
     withRecords += records > 0 ? 1 : 0;
     withSlots += slots ? 1 : 0;
+
+    // The goods and money add up, from the saved shop alone.
+    const SavedShop shop = ReadSavedShop(file);
+    if (shop.marks.count(KeshBackend::ModeGameLauncher)) {
+      if (!opened) opened = shop;
+      EXPECT_EQ(Explain(*opened, shop), Unexplained{}) << "saved now: " << shop << "\nat the first start: " << *opened
+                                                       << "\nat the kill before: " << last;
+      last = shop;
+    }
     // Nothing committed before is gone: the first launch stays done and no key disappears but a
     // slot the bot emptied.
     if (before.count(KeshBackend::ModeGameLauncher)) {
@@ -152,6 +170,14 @@ TEST(CrashSafety, KilledAtRandomMomentsTheShopOpensWholeEveryTime) {
     before = StringRows(file);
     cashBefore = cash;
   }
+  ASSERT_TRUE(opened.has_value());
+  const Books& played = last.books;
+  std::printf("over %d kills: %lld goods bought, %lld sold, %lld thrown away; %lld cents in, %lld out; %s\n", Kills,
+              static_cast<long long>(played.goodsBought), static_cast<long long>(played.goodsSold),
+              static_cast<long long>(played.goodsThrownAway), static_cast<long long>(played.centsIn),
+              static_cast<long long>(played.centsOut), (std::ostringstream() << Explain(*opened, last)).str().c_str());
+  EXPECT_GT(played.goodsBought, 0) << "the bot bought nothing";
+  EXPECT_GT(played.centsOut, 0);
   EXPECT_GT(withRecords, Kills / 2) << "the bot seldom got as far as placing anything";
   EXPECT_GT(withSlots, Kills / 4) << "the bot seldom got as far as stocking a shelf";
   EXPECT_EQ(restarts, Kills / 25);

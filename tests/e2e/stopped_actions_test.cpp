@@ -31,8 +31,10 @@ namespace {
 
 using namespace e2e;
 using engine::GameObject;
+using testing_support::Explain;
 using testing_support::ReadSavedShop;
 using testing_support::SavedShop;
+using testing_support::Unexplained;
 namespace fs = std::filesystem;
 
 // Passes everything on to the store it wraps and kills the process just
@@ -314,7 +316,7 @@ class StoppedActionTest : public PlayerShopTest, public ::testing::WithParamInte
       }
       const SavedShop again = ReadSavedShop(folder / "shop.db");
       EXPECT_EQ(goods, again.Goods()) << "the restarted shop shows other goods than it saved";
-      EXPECT_EQ(again.cents, saved.cents);
+      EXPECT_EQ(Explain(saved, again), Unexplained{}) << "the restart moved goods or money off the books";
       ::_exit(Failures() > failures ? 2 : 0);
     }
     int status = 0;
@@ -338,6 +340,7 @@ TEST_P(StoppedActionTest, KilledAnywhereTheShopIsAsBeforeOrAsAfter) {
   ASSERT_NO_FATAL_FAILURE(PlayInChild(played.Path(), {}));
   const SavedShop after = ReadSavedShop(played / "shop.db");
   GetParam().check(before, after);
+  EXPECT_EQ(Explain(before, after), Unexplained{}) << "the books do not account for the action";
   long writes = 0, frames = 0;
   std::ifstream(played / "moments") >> writes >> frames;
 
@@ -353,6 +356,7 @@ TEST_P(StoppedActionTest, KilledAnywhereTheShopIsAsBeforeOrAsAfter) {
     const SavedShop saved = ReadSavedShop(run / "shop.db");
     EXPECT_TRUE(saved == before || saved == after) << "saved: " << saved << "\nbefore: " << before
                                                    << "\nafter:  " << after;
+    EXPECT_EQ(Explain(before, saved), Unexplained{});
     Restart(run.Path(), saved);
   }
 }

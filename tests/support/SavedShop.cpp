@@ -1,9 +1,9 @@
 #include "support/SavedShop.h"
 
-#include <cmath>
 #include <map>
 #include <vector>
 
+#include "game/frame/Balance.h"
 #include "game/frame/KeshRef.h"
 #include "game/frame/WorldRecord.h"
 #include "game/stock/ShelfSlotRecord.h"
@@ -41,8 +41,24 @@ SavedShop ReadSavedShop(const engine::SqliteStore& store) {
       }
     }
   });
-  shop.cents = std::llround(static_cast<double>(store.GetFloat(KeshRef::CashValue)) * 100.0);
+  shop.cents = Balance::Cents(store);
+  shop.books = Books::Read(store);
   return shop;
+}
+
+Unexplained Explain(const SavedShop& then, const SavedShop& now) {
+  const Books& a = then.books;
+  const Books& b = now.books;
+  Unexplained u;
+  u.goods = now.Goods() - then.Goods() -
+            ((b.goodsBought - a.goodsBought) - (b.goodsSold - a.goodsSold) - (b.goodsThrownAway - a.goodsThrownAway));
+  u.pieces = now.pieces - then.pieces - ((b.piecesBought - a.piecesBought) - (b.piecesThrownAway - a.piecesThrownAway));
+  u.cents = now.cents - then.cents - ((b.centsIn - a.centsIn) - (b.centsOut - a.centsOut));
+  return u;
+}
+
+std::ostream& operator<<(std::ostream& out, const Unexplained& u) {
+  return out << u.goods << " goods, " << u.pieces << " pieces and " << u.cents << " cents unexplained";
 }
 
 SavedShop ReadSavedShop(const std::filesystem::path& storeFile) {
@@ -56,7 +72,7 @@ std::ostream& operator<<(std::ostream& out, const SavedShop& shop) {
   for (const std::string& price : shop.shelfPrices) out << " " << price;
   out << "; done:";
   for (const std::string& mark : shop.marks) out << " " << mark;
-  return out;
+  return out << "; books " << shop.books.Text();
 }
 
 }  // namespace testing_support

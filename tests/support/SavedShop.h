@@ -11,6 +11,7 @@
 #include <string>
 
 #include "engine/storage/SqliteStore.h"
+#include "game/frame/Books.h"
 
 namespace testing_support {
 
@@ -24,6 +25,7 @@ struct SavedShop {
   std::set<std::string> shelfPrices;
   // Keys that hold "done": bought offers, applied expansions, the first launch.
   std::set<std::string> marks;
+  Books books;
 
   int64_t Goods() const { return goodsInBoxes + goodsOnShelves; }
   bool operator==(const SavedShop&) const = default;
@@ -32,6 +34,19 @@ struct SavedShop {
 SavedShop ReadSavedShop(const engine::SqliteStore& store);
 SavedShop ReadSavedShop(const std::filesystem::path& storeFile);
 
+// What changed between two saved shops that their books do not account
+// for: goods now - goods then - (bought - sold - thrown away), the same for
+// big boxes and pieces, and the balance's change minus (in - out). All zero
+// when every move of goods and money was saved with its books entry.
+struct Unexplained {
+  int64_t goods = 0;
+  int64_t pieces = 0;
+  int64_t cents = 0;
+  bool operator==(const Unexplained&) const = default;
+};
+Unexplained Explain(const SavedShop& then, const SavedShop& now);
+
 std::ostream& operator<<(std::ostream& out, const SavedShop& shop);
+std::ostream& operator<<(std::ostream& out, const Unexplained& unexplained);
 
 }  // namespace testing_support

@@ -81,6 +81,31 @@ TEST_F(WorldRestoreTest, SmallBoxesComeBackWithTheirCountOfGoods) {
   EXPECT_EQ(All<KeshBox>().size(), 2u);
 }
 
+// A record that counts more goods than the box has slots (or fewer than
+// none) is put right as the box comes back, so an emptied box stays empty.
+TEST_F(WorldRestoreTest, ACountBeyondTheSlotsIsPutRightOnRestore) {
+  const std::string tooMany = "Interactive Box/可乐/icon_cola/0/99/(2.00, 0.00, 2.00)/(0.00, 0.00, 0.00)";
+  const std::string belowNone = "Interactive Box/可乐/icon_cola/0/-3/(3.00, 0.00, 3.00)/(0.00, 0.00, 0.00)";
+  store.SetString("GamePlayContainers", tooMany + "\n" + belowNone);
+  for (int start = 0; start < 2; ++start) {
+    SCOPED_TRACE(start == 0 ? "first start" : "again");
+    Launch();
+    game->RunFor(0.5f, Dt);
+    KeshBox* full = BoxAt({2, 0, 2});
+    KeshBox* empty = BoxAt({3, 0, 3});
+    ASSERT_NE(full, nullptr);
+    ASSERT_NE(empty, nullptr);
+    const auto slots = static_cast<int32_t>(full->Slots.size());
+    EXPECT_EQ(full->CountItems, slots);
+    EXPECT_EQ(static_cast<int32_t>(full->Items.size()), slots);
+    EXPECT_EQ(empty->CountItems, 0);
+    std::vector<int32_t> counts;
+    for (const auto& record : WorldRecord::ReadAll(Records())) counts.push_back(record.count);
+    EXPECT_EQ(counts, (std::vector<int32_t>{slots, 0}));
+  }
+  EXPECT_TRUE(logs.Contains("records 99 goods"));
+}
+
 TEST_F(WorldRestoreTest, BigBoxAndFurnitureComeBackAsRecorded) {
   store.SetString("GamePlayContainers", ShelfBox + "\n" + PlacedShelf + "\n" + PlacedPlant);
   Launch();

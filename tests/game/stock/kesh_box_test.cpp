@@ -13,6 +13,7 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/storage/Prefs.h"
 #include "game/frame/BooleanManager.h"
+#include "game/frame/Books.h"
 #include "game/frame/WorldRecord.h"
 #include "game/player/KeshReference.h"
 #include "game/shell/KeshAudioManager.h"
@@ -465,6 +466,24 @@ TEST_F(BigBoxTest, ABoxPlacedAsItsDelayRunsOutLeavesNoRecordBehind) {
   engine_.RunFor(0.5f, Dt);
   EXPECT_EQ(store_.Records().find("BigBox"), std::string::npos) << store_.Records();
   EXPECT_NE(store_.Records().find("Counter/柜台/icon_counter/1/0/(2.00, 0.00, 2.00)"), std::string::npos);
+}
+
+// Thrown away, a big box takes its hidden furniture with it (the model is
+// no child of the box), and its record goes with the books entry.
+TEST_F(BigBoxTest, AThrownAwayBigBoxTakesItsFurnitureAlong) {
+  KeshBox* box = BigBox({0, 0.5f, -6});
+  engine_.RunFor(0.4f, Dt);
+  ASSERT_TRUE(box->IsAdded);
+  const engine::Ref<GameObject> boxRef(box->GetGameObject());
+  const engine::Ref<GameObject> furniture(box->Items.front());
+  ASSERT_TRUE(furniture);
+  box->CleanObject();
+  engine_.Frame(Dt);
+  EXPECT_FALSE(boxRef);
+  EXPECT_FALSE(furniture) << "no hidden model is left behind";
+  EXPECT_EQ(store_.Records().find("BigBox"), std::string::npos) << store_.Records();
+  EXPECT_EQ(Books::Read(store_).piecesThrownAway, 1);
+  EXPECT_EQ(Books::Read(store_).goodsThrownAway, 0);
 }
 
 TEST_F(BigBoxTest, AnEmptyBigBoxHasNothingToShowOrPlace) {
