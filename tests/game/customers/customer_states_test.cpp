@@ -14,6 +14,7 @@
 #include "game/checkout/CardID.h"
 #include "game/customers/AnimationMode.h"
 #include "game/frame/KeshBackend.h"
+#include "game/stock/TriggerShelf.h"
 #include "tests/game/customers/CustomerWorld.h"
 
 using namespace customers_test;
@@ -376,6 +377,28 @@ TEST(CustomerCheckout, WithNoCheckoutAtAllItLeavesWithoutPaying) {
   NPC* customer = w.Settled({6, 0, 0}, {6, 0, 0}, 1, ModePayement::Cash);
   customer->StartTask(customer->GoToPose());
   EXPECT_TRUE(customer->ItsTooLong);
+}
+
+// A customer who takes goods and then has no checkout to pay at leaves
+// them: they go back onto the slots they came from, never out of the shop.
+TEST(CustomerCheckout, GoodsNotPaidForGoBackOntoTheirShelf) {
+  World w;
+  KeshShelf* unit = w.Unit("ShelfA", {6, 0, 0}, {1.0f}, 4);
+  TriggerShelf* level = unit->Shelfs[0].Get();
+  const std::vector<GameObject*> stocked = w.Stock(level, 3, 2.5f);
+  NPC* c = w.Settled({0, 0, -1}, {0, 0, -1}, 1, ModePayement::Cash);
+  const engine::Ref<NPC> customer(c);
+  ASSERT_TRUE(w.RunUntil([&] { return c->LastStep; }, 40)) << "it never finished shopping";
+  ASSERT_FALSE(c->Items.empty());
+  EXPECT_TRUE(c->ItsTooLong) << "no checkout: it leaves";
+  ASSERT_TRUE(w.RunUntil([&] { return !customer; }, 60)) << "it never left";
+  int onShelf = 0;
+  for (GameObject* good : stocked)
+    for (const auto& slot : level->SlotsMenu) onShelf += good->GetTransform()->Parent() == slot->GetTransform() ? 1 : 0;
+  EXPECT_EQ(onShelf, 3);
+  EXPECT_EQ(level->TotalItems, 3);
+  EXPECT_EQ(unit->TotalItems, 3);
+  for (const auto& slot : level->SlotsMenu) EXPECT_EQ(level->IsFree(slot.Get()), slot->ChildCount() == 0);
 }
 
 TEST(StartAnimation, SetsParametersByModeOnAnAnimatorThatCanTakeThem) {
