@@ -16,6 +16,7 @@
 #include "engine/storage/Prefs.h"
 #include "engine/storage/SqliteStore.h"
 #include "game/frame/KeshBackend.h"
+#include "game/frame/SavedValues.h"
 #include "game/publisher/DesktopHost.h"
 
 namespace app {
@@ -72,6 +73,7 @@ Launch::Launch(const Options& options) {
   engine::FinishSettingAside(storeFile);
   if (options.fresh) setAside_ = DataDir::SetAside(storeFile);
   store_ = std::make_unique<engine::SqliteStore>(storeFile);
+  SavedValues::Repair(*store_);
   scope_ = std::make_unique<Scope>(*store_);
   firstLaunch_ = engine::Prefs::Get().GetString(KeshBackend::ModeGameLauncher).empty();
   engine::Random::Seed(options.seed);

@@ -39,7 +39,8 @@ std::string StartScene(const Options& options);
 // One start, in main's order: the catalog is read first (a bad one stops the
 // start before the saved shop is opened); then the data folder, locked
 // against a second copy before anything in it is touched, and its store
-// (with --fresh the old store is set aside first); the seed; the host
+// (with --fresh the old store is set aside first), whose values the game
+// could not use are put back to a new shop's; the seed; the host
 // application (--host; the one before comes back when the launch ends);
 // then an engine with the build order and the first scene loaded. Platform errors
 // (content::CatalogError, engine::StoreError) are thrown from here.

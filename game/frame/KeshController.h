@@ -143,6 +143,7 @@ class KeshController : public engine::Component {
   // The saved world records, parsed once and re-read from the store at most
   // once a frame: within a frame only this component writes them.
   WorldRecord::Table& RecordTable();
+  void KeepInReach(WorldRecord::Record& record) const;
   void SaveRecordTable();
   // Every moving box saves its pose every frame, and each store of the
   // records writes them all: pose saves reach the store once, at the end of

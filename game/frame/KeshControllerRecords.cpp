@@ -11,6 +11,7 @@
 #include "game/frame/KeshBackend.h"
 #include "game/frame/KeshController.h"
 #include "game/frame/KeshRef.h"
+#include "game/frame/KeshTransform.h"
 #include "game/frame/WorldRecord.h"
 #include "game/player/KeshReference.h"
 #include "game/stock/Catalog.h"
@@ -120,6 +121,29 @@ void KeshController::RemoveObject(std::string_view id, const engine::GameObject*
   if (RecordTable().Remove(id, HolderOf(owner))) SaveRecordTable();
 }
 
+// A record's pose is taken only where the shop can be: a place out of reach
+// (1e37 once crashed the physics world at every start) becomes the spot
+// deliveries of its kind arrive at, so the object is found again and its
+// next pose save mends the record.
+void KeshController::KeepInReach(WorldRecord::Record& record) const {
+  if (!WorldRecord::UsableAngles(record.rotation)) {
+    engine::Log::Error("record of " + record.name + " (" + record.title + ") turns it by " +
+                       WorldRecord::FormatVector(record.rotation) + "; restored unturned");
+    record.rotation = engine::Vector3::Zero();
+  }
+  if (WorldRecord::InReach(record.position)) return;
+  const KeshTransform* anchors = TransformController.Get();
+  const auto& spots = !anchors                           ? std::vector<engine::Ref<engine::Transform>>{}
+                      : record.name == "Interactive Box" ? anchors->ListSmallBox
+                      : record.name == "BigBox"          ? anchors->ListBigBox
+                                                         : anchors->ListInsideRoom;
+  const engine::Vector3 spot = !spots.empty() && spots.front() ? spots.front()->Position() : engine::Vector3::Zero();
+  engine::Log::Error("record of " + record.name + " (" + record.title + ") places it at " +
+                     WorldRecord::FormatVector(record.position) + ", out of the shop's reach; restored at " +
+                     WorldRecord::FormatVector(spot));
+  record.position = spot;
+}
+
 void KeshController::LoadAllData() {
   const std::string value = StoredRecords();
   if (value.empty()) return;
@@ -127,8 +151,9 @@ void KeshController::LoadAllData() {
   const ::ComputerController* computer = ComputerController.Get();
 
   for (const std::string& line : WorldRecord::SplitLines(value)) {
-    const auto record = WorldRecord::ParseLine(line, &LogError);
+    auto record = WorldRecord::ParseLine(line, &LogError);
     if (!record) continue;
+    KeepInReach(*record);
     const engine::Quaternion rotation = engine::Quaternion::Euler(record->rotation);
 
     if (record->name == "Interactive Box") {

@@ -1,6 +1,7 @@
 #include "game/frame/WorldRecord.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/core/NumberText.h"
 
@@ -186,6 +187,14 @@ std::optional<Record> ParseLine(std::string_view line, ErrorSink errors) {
   const auto head = ParseHead(line);
   if (!head) return std::nullopt;
   return ReadPose(*head, errors);
+}
+
+bool InReach(const engine::Vector3& p) {
+  return std::fabs(p.x) <= MaxReach && std::fabs(p.z) <= MaxReach && p.y >= MaxDepth && p.y <= MaxReach;
+}
+
+bool UsableAngles(const engine::Vector3& a) {
+  return std::fabs(a.x) <= MaxTurn && std::fabs(a.y) <= MaxTurn && std::fabs(a.z) <= MaxTurn;
 }
 
 bool SameIdentity(const Record& a, const Record& b) {

@@ -54,6 +54,16 @@ std::string FormatLine(const Record& record);
 // record: the game skips it and leaves it where it is.
 std::optional<Record> ParseLine(std::string_view line, ErrorSink errors = nullptr);
 
+// A pose the shop can take: every coordinate within MaxReach of the origin
+// (and not below MaxDepth), every angle finite and within MaxTurn degrees.
+// The parser reads any number; a record that says 1e37 was not written by
+// the game, and such a place in the physics world breaks it.
+constexpr float MaxReach = 1000.0f;
+constexpr float MaxDepth = -100.0f;
+constexpr float MaxTurn = 100000.0f;
+bool InReach(const engine::Vector3& position);
+bool UsableAngles(const engine::Vector3& angles);
+
 // Same object name, item title, icon name, used flag and count.
 bool SameIdentity(const Record& a, const Record& b);
 // Within the game's vector tolerance (squared distance below 1e-10).

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "engine/core/NumberText.h"
+#include "game/frame/SavedValues.h"
 
 namespace {
 
@@ -66,4 +67,10 @@ std::optional<ShelfSlotRecord::Fields> ShelfSlotRecord::ReadActive(std::string_v
   fields.Active = true;
   fields.Price = std::string(parts[4]);
   return fields;
+}
+
+std::optional<float> ShelfSlotRecord::ReadPrice(std::string_view price) {
+  const auto value = engine::NumberText::ParseFloat(price);
+  if (!value || !(*value >= 0 && *value <= SavedValues::MostMoney)) return std::nullopt;
+  return value;
 }

@@ -28,4 +28,8 @@ class ShelfSlotRecord {
   // The stored value as a record of `slotName` to restore: nothing when it is
   // empty, has fewer than five fields, names another slot or is not active.
   static std::optional<Fields> ReadActive(std::string_view value, std::string_view slotName);
+  // A stored price the shop can sell at: a number from 0 up to the most
+  // money the game keeps; nothing for anything else (3e38 would make every
+  // sale's total unpayable).
+  static std::optional<float> ReadPrice(std::string_view price);
 };

@@ -93,13 +93,16 @@ void TriggerShelf::LoadShelfData() {
     t->SetLocalScale(engine::Vector3(0.8f, 0.8f, 0.8f));
     ItemInfo* info = item->GetComponent<ItemInfo>();
     if (!info) info = item->AddComponent<ItemInfo>();
-    if (auto price = engine::NumberText::ParseFloat(record->Price)) {
+    if (auto price = ShelfSlotRecord::ReadPrice(record->Price)) {
       info->Priceitem = *price;
     } else {
-      // Keep the goods; they sell at the market price until the level is priced again.
+      // Keep the goods; they sell at the market price, which the labels
+      // show, until the level is priced again.
       engine::Log::Warning("shelf slot \"" + slot->name + "\" has the price \"" + record->Price +
-                           "\", which is not a number");
+                           "\", which is no price the shop can sell at; it sells at the market price");
       info->Priceitem = entry->PriceItem;
+      for (auto& label : Prices)
+        if (label) label->text = engine::NumberText::ShortestFloat(entry->PriceItem);
     }
     info->ItemName = entry->NameItem;
     info->IconItem = entry->ImageIcon;

@@ -24,6 +24,7 @@
 #include "engine/storage/Prefs.h"
 #include "engine/storage/SqliteStore.h"
 #include "game/frame/KeshController.h"
+#include "game/frame/SavedValues.h"
 
 namespace e2e {
 
@@ -35,6 +36,7 @@ class ShopSession {
       : store_(std::make_unique<engine::SqliteStore>(storeFile)),
         scope_(std::make_unique<engine::Prefs::Scope>(*store_)),
         engine_(std::make_unique<engine::Engine>()) {
+    SavedValues::Repair(*store_);
     engine_->SetBuildOrder(content::Scenes::BuildOrder());
     engine_->LoadSceneNow(content::ShopScene::Name);
     engine_->Frame(FrameTime);

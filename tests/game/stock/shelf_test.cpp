@@ -292,23 +292,24 @@ TEST_F(ShelfTest, LoadingSkipsRecordsItCannotUse) {
   put(1, 0, "L1S0/icon_cola/可乐/null/3");      // not active
   put(1, 2, "L1S2/icon_cola/可乐/active/3..5"); // a price that is not a number
   put(2, 0, "L2S0/icon_gone/旧货/active/7");    // an icon the catalog lost
+  put(0, 0, "L0S0/icon_cola/可乐/active/3e38"); // a price no sale could pay
 
   for (int pass = 0; pass < 2; ++pass)  // a second load adds nothing
     for (auto& level : unit_->Shelfs) level->LoadShelfData();
 
-  ExpectGoods(Level(unit_, 0), {false, false, false}, 0);
-  EXPECT_EQ(Level(unit_, 0)->Prices[0]->text, "");
-  EXPECT_EQ(Level(unit_, 0)->TypeShelf, "null");
-  // The goods are kept and sell at the market price until priced again.
+  // The goods are kept and sell at the market price, which the labels show,
+  // until priced again.
+  ExpectGoods(Level(unit_, 0), {true, false, false}, 2.5f);
+  EXPECT_EQ(Level(unit_, 0)->Prices[0]->text, "2.5");
   ExpectGoods(Level(unit_, 1), {false, false, true}, 2.5f);
-  EXPECT_EQ(Level(unit_, 1)->Prices[0]->text, "3..5");
+  EXPECT_EQ(Level(unit_, 1)->Prices[0]->text, "2.5");
   EXPECT_EQ(Level(unit_, 1)->TotalItems, 1);
   // The label still shows the price; nothing is restored or counted.
   ExpectGoods(Level(unit_, 2), {false, false, false}, 0);
   EXPECT_EQ(Level(unit_, 2)->Prices[0]->text, "7");
   EXPECT_EQ(Level(unit_, 2)->TotalItems, 0);
-  EXPECT_EQ(unit_->TotalItems, 1);
-  EXPECT_EQ(shop_.shop.controller->TotalItems, 1);
+  EXPECT_EQ(unit_->TotalItems, 2);
+  EXPECT_EQ(shop_.shop.controller->TotalItems, 2);
 
   // A unit without a world record line loads nothing.
   unit_->GetComponent<KeshReference>()->IDIInformation.clear();

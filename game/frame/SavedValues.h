@@ -1,0 +1,22 @@
+#pragma once
+
+#include "engine/storage/KeyValueStore.h"
+
+// The values the game keeps under fixed keys, each with the range the game
+// can use and what a new shop starts from. A value outside its range (NaN,
+// an infinity, a balance of 3e38, a level below 1, a look speed of inf) did
+// not come from the game: it is logged and replaced by the new shop's value
+// before any scene reads it. Records (world records, shelf slots) are
+// checked where they are read.
+namespace SavedValues {
+
+// Checks every value the store holds under a known key; returns how many
+// were replaced.
+int Repair(engine::KeyValueStore& store);
+
+// The largest balance, level progress and shelf price the game takes from
+// the store: far above what play reaches, below where a float stops
+// counting single units.
+constexpr float MostMoney = 10'000'000.0f;
+
+}  // namespace SavedValues
