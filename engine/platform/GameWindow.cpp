@@ -13,6 +13,7 @@
 #include "engine/platform/SdlAudioOutput.h"
 #include "engine/render/gl/DrawHook.h"
 #include "engine/render/gl/FrameRenderer.h"
+#include "engine/render/gl/Gl.h"
 #include "engine/render/gl/PngFile.h"
 #include "engine/render/gl/RenderTarget.h"
 
@@ -59,6 +60,7 @@ void GameWindow::Draw() {
   gl::FrameOverlay overlay;
   overlay.paused = paused_ && !confirmQuit_;
   overlay.confirmQuit = confirmQuit_;
+  overlay.pointerHint = input_->PointerHintDue();
   gl::UiPointer pointer = input_->Pointer();
   // Window coordinates to drawable pixels (they differ on high-density screens).
   int ww = 0, wh = 0;
@@ -68,6 +70,21 @@ void GameWindow::Draw() {
     pointer.pixel.y *= static_cast<float>(h) / static_cast<float>(wh);
   }
   renderer_->Render(engine_, 0, w, h, pointer, overlay);
+}
+
+std::vector<uint8_t> GameWindow::Capture(int& width, int& height) {
+  window_->DrawableSize(width, height);
+  Draw();
+  std::vector<uint8_t> rgba(static_cast<size_t>(width) * height * 4);
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+  glReadBuffer(GL_BACK);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+  // GL's rows run bottom to top.
+  const size_t row = static_cast<size_t>(width) * 4;
+  for (int y = 0; y < height / 2; ++y)
+    std::swap_ranges(rgba.begin() + y * row, rgba.begin() + (y + 1) * row, rgba.begin() + (height - 1 - y) * row);
+  return rgba;
 }
 
 void GameWindow::SetPaused(bool paused) {
@@ -173,6 +190,7 @@ bool GameWindow::Step(float deltaTime) {
     input_->BeginFrame();
     engine_.Frame(deltaTime);  // draws at its drawing point
     input_->EndFrame();
+    input_->Follow();
   }
   const auto t1 = std::chrono::steady_clock::now();
   window_->Swap();

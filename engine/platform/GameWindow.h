@@ -64,6 +64,9 @@ class GameWindow {
   // Takes one event as if it came from SDL's queue.
   void HandleEvent(const SDL_Event& event);
   void PumpEvents();
+  // Draws the present moment again, as the window shows it, and reads it
+  // back (rows top to bottom, RGBA) without running the game.
+  std::vector<uint8_t> Capture(int& width, int& height);
 
   bool QuitRequested() const { return quit_; }
   bool Paused() const { return paused_; }

@@ -1,5 +1,6 @@
 #include "engine/platform/SdlWindow.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <stdexcept>
 
@@ -100,9 +101,36 @@ void SdlWindow::Size(int& width, int& height) const { SDL_GetWindowSize(window_,
 
 void SdlWindow::DrawableSize(int& width, int& height) const { SDL_GL_GetDrawableSize(window_, &width, &height); }
 
-bool SdlWindow::IsFullscreen() const { return (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0; }
+bool SdlWindow::IsFullscreen() const {
+  return borderlessFullscreen_ || (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
+}
 
-void SdlWindow::ToggleFullscreen() { SDL_SetWindowFullscreen(window_, IsFullscreen() ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP); }
+// Full screen is a borderless window the size of its display, not the
+// window manager's full-screen state: that state is a request a desktop may
+// ignore (none is running under a bare X server) while SDL already reports
+// the display's size, which would lay the interface out for a window that
+// never grew. A plain resize is answered by the server with the real size.
+void SdlWindow::ToggleFullscreen() {
+  if ((SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0) {
+    SDL_SetWindowFullscreen(window_, 0);  // opened full screen
+    return;
+  }
+  if (borderlessFullscreen_) {
+    borderlessFullscreen_ = false;
+    SDL_SetWindowBordered(window_, SDL_TRUE);
+    SDL_SetWindowSize(window_, windowed_.w, windowed_.h);
+    SDL_SetWindowPosition(window_, windowed_.x, windowed_.y);
+    return;
+  }
+  SDL_Rect display{};
+  if (SDL_GetDisplayBounds(std::max(0, SDL_GetWindowDisplayIndex(window_)), &display) != 0) return;
+  SDL_GetWindowPosition(window_, &windowed_.x, &windowed_.y);
+  SDL_GetWindowSize(window_, &windowed_.w, &windowed_.h);
+  borderlessFullscreen_ = true;
+  SDL_SetWindowBordered(window_, SDL_FALSE);
+  SDL_SetWindowPosition(window_, display.x, display.y);
+  SDL_SetWindowSize(window_, display.w, display.h);
+}
 
 void SdlWindow::Swap() { SDL_GL_SwapWindow(window_); }
 

@@ -53,6 +53,10 @@ class SdlWindow {
   void* previousContext_ = nullptr;
   bool offscreen_ = false;
   bool forcedOffscreen_ = false;
+  bool borderlessFullscreen_ = false;
+  struct {
+    int x = 0, y = 0, w = 0, h = 0;
+  } windowed_;  // where the window was before it went full screen
   std::string driver_;
 };
 

@@ -10,6 +10,7 @@
 #include "engine/input/Input.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/Dialog.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/Slider.h"
@@ -78,6 +79,20 @@ bool EngineKey(int scancode, Key& key) {
   }
 }
 
+bool IsEnter(int scancode) { return scancode == SDL_SCANCODE_RETURN || scancode == SDL_SCANCODE_KP_ENTER; }
+
+// The character a key types into a number field, or 0.
+char NumberKey(SDL_Keycode key) {
+  if (key >= SDLK_0 && key <= SDLK_9) return static_cast<char>('0' + (key - SDLK_0));
+  if (key >= SDLK_KP_1 && key <= SDLK_KP_9) return static_cast<char>('1' + (key - SDLK_KP_1));
+  if (key == SDLK_KP_0) return '0';
+  if (key == SDLK_PERIOD || key == SDLK_KP_PERIOD || key == SDLK_KP_DECIMAL || key == SDLK_COMMA) return '.';
+  return 0;
+}
+
+// How long the hint to free the pointer stays after a click in look mode.
+constexpr uint32_t PointerHintMs = 2500;
+
 }  // namespace
 
 WindowInput::WindowInput(Engine& engine, InputSettings settings) : engine_(engine), settings_(std::move(settings)) {}
@@ -101,27 +116,72 @@ gl::UiPointer WindowInput::Pointer() const {
   return {pointer_, pointerInside_ && !captured_, pressed_.Get()};
 }
 
+bool WindowInput::PointerHintDue() const { return captured_ && !SDL_TICKS_PASSED(SDL_GetTicks(), hintUntil_); }
+
 void WindowInput::SetPointerCaptured(bool captured) {
-  if (captured == captured_) return;
-  captured_ = captured;
-  if (!captured) capturedByButton_ = false;
-  SDL_SetRelativeMouseMode(captured ? SDL_TRUE : SDL_FALSE);
+  lookOn_ = captured;
+  if (!captured) rightHeld_ = false;
+  ApplyCapture();
+}
+
+void WindowInput::ApplyCapture() {
+  const bool want = !dialogOpen_ && (lookOn_ || rightHeld_);
+  if (want == captured_) return;
+  captured_ = want;
+  SDL_SetRelativeMouseMode(want ? SDL_TRUE : SDL_FALSE);
   lookX_ = lookY_ = 0;
-  if (captured) {
+  if (want) {
     pressed_.Reset();
     dragging_.Reset();
   }
 }
 
+void WindowInput::Follow() {
+  const gl::UiLayout& shown = LayOut();
+  Dialog* top = shown.TopDialog();
+  if (top != topDialog_.Get()) {
+    topDialog_ = top;
+    if (top) {
+      // A dialog that just opened: the mouse is for clicking it now, and
+      // its field is ready for the keys, the old text selected.
+      rightHeld_ = false;
+      pressed_.Reset();
+      dragging_.Reset();
+      if (InputField* field = top->field.Get(); field && shown.NodeOf(*field->GetGameObject())) {
+        if (FocusedField() && FocusedField() != field) EndEditing();
+        Focus(*field, true);
+      }
+    }
+  }
+  dialogOpen_ = top != nullptr;
+  // A first-person screen that comes up (the shop, or a dialog over it
+  // closing) brings look mode back.
+  const bool screen = shown.WantsMouseLook();
+  if (screen && !lookScreen_) lookOn_ = true;
+  lookScreen_ = screen;
+  ApplyCapture();
+}
+
 void WindowInput::ReleaseAll() {
   forward_ = back_ = left_ = right_ = false;
   arrowForward_ = arrowBack_ = arrowLeft_ = arrowRight_ = false;
-  SetPointerCaptured(false);
+  rightHeld_ = false;
+  // Look mode stays chosen: it comes back with the focus.
+  if (captured_) {
+    captured_ = false;
+    SDL_SetRelativeMouseMode(SDL_FALSE);
+  }
   pressed_.Reset();
   dragging_.Reset();
   lookX_ = lookY_ = 0;
   for (int k = 0; k < static_cast<int>(Key::Count); ++k) Input::SetKey(static_cast<Key>(k), false);
   Input::SetPointerPressed(false);
+}
+
+void WindowInput::Focus(InputField& field, bool selectAll) {
+  if (!field.Focus(selectAll)) return;
+  focused_ = &field;
+  SDL_StartTextInput();
 }
 
 void WindowInput::EndEditing() {
@@ -148,7 +208,7 @@ void WindowInput::PointerMoved(const Vector2& pixel) {
   pointer_ = pixel;
   pointerInside_ = true;
   Input::SetPointerPosition(gl::CanvasView::Fit({1920, 1080}, static_cast<float>(width_), static_cast<float>(height_))
-                                .ToCanvas(pixel));
+                                .ToReference(pixel));
   if (dragging_) DragSlider(pixel);
 }
 
@@ -180,10 +240,7 @@ void WindowInput::PointerDown(const Vector2& pixel) {
   if (h.button) {
     pressed_ = h.button;
   } else if (h.field) {
-    if (h.field != FocusedField() && h.field->Focus()) {
-      focused_ = h.field;
-      SDL_StartTextInput();
-    }
+    if (h.field != FocusedField()) Focus(*h.field, false);
   } else if (h.slider && h.slider->interactable) {
     dragging_ = h.slider;
     DragSlider(pixel);
@@ -224,6 +281,33 @@ bool WindowInput::ClickButtonNamed(const std::string& objectName) {
   return false;
 }
 
+bool WindowInput::DialogKey(const SDL_Event& e) {
+  Dialog* top = dialogOpen_ ? topDialog_.Get() : nullptr;
+  if (!top) return false;
+  const int sc = e.key.keysym.scancode;
+  const auto shown = [&](const Component* c) { return c && LayOut().NodeOf(*c->GetGameObject()); };
+  if (IsEnter(sc)) {
+    if (!e.key.repeat && shown(top->confirm.Get())) top->confirm->Click();
+    return true;
+  }
+  if (sc == SDL_SCANCODE_ESCAPE) {
+    if (!shown(top->close.Get())) return false;  // one the rules keep open
+    if (!e.key.repeat) top->close->Click();
+    return true;
+  }
+  InputField* field = top->field.Get();
+  if (!field || !field->interactable || !shown(field)) return false;
+  if (sc == SDL_SCANCODE_BACKSPACE) {
+    field->Backspace();
+    return true;
+  }
+  if (const char typed = NumberKey(e.key.keysym.sym)) {
+    field->Type(std::string(1, typed));
+    return true;
+  }
+  return false;
+}
+
 bool WindowInput::RunShortcut(KeyCode key) {
   for (const KeyBinding& b : settings_.shortcuts)
     if (b.key == key && ClickButtonNamed(b.buttonObjectName)) return true;
@@ -242,17 +326,21 @@ bool WindowInput::HandleEvent(const SDL_Event& e) {
       return true;
     case SDL_MOUSEBUTTONDOWN:
       if (e.button.button == SDL_BUTTON_RIGHT) {
-        if (!captured_) {
-          SetPointerCaptured(true);
-          capturedByButton_ = true;
+        if (!dialogOpen_) {
+          rightHeld_ = true;
+          ApplyCapture();
         }
-      } else if (e.button.button == SDL_BUTTON_LEFT && !captured_) {
-        PointerDown({static_cast<float>(e.button.x), static_cast<float>(e.button.y)});
+      } else if (e.button.button == SDL_BUTTON_LEFT) {
+        if (captured_)
+          hintUntil_ = SDL_GetTicks() + PointerHintMs;  // the cursor is hidden: say how to get it
+        else
+          PointerDown({static_cast<float>(e.button.x), static_cast<float>(e.button.y)});
       }
       return true;
     case SDL_MOUSEBUTTONUP:
       if (e.button.button == SDL_BUTTON_RIGHT) {
-        if (capturedByButton_) SetPointerCaptured(false);
+        rightHeld_ = false;
+        ApplyCapture();
       } else if (e.button.button == SDL_BUTTON_LEFT && !captured_) {
         PointerUp({static_cast<float>(e.button.x), static_cast<float>(e.button.y)});
       }
@@ -271,25 +359,28 @@ bool WindowInput::HandleEvent(const SDL_Event& e) {
       return false;
     case SDL_KEYDOWN: {
       const int sc = e.key.keysym.scancode;
+      Key key;
       if (InputField* f = FocusedField()) {
         // The field has the keyboard: no walking or shortcuts while typing.
         if (sc == SDL_SCANCODE_BACKSPACE) {
           f->Backspace();
-        } else if (sc == SDL_SCANCODE_RETURN || sc == SDL_SCANCODE_KP_ENTER || sc == SDL_SCANCODE_ESCAPE) {
+        } else if (IsEnter(sc) || sc == SDL_SCANCODE_ESCAPE) {
           EndEditing();
+          // Enter in a dialog's field confirms the dialog, Esc closes it.
+          DialogKey(e);
         }
         return true;
       }
-      Key key;
-      if (EngineKey(sc, key)) Input::SetKey(key, true);
       SetMoveKey(sc, true);
+      if (DialogKey(e)) return true;
+      if (EngineKey(sc, key)) Input::SetKey(key, true);
       if (e.key.repeat) return true;
       if (sc == SDL_SCANCODE_TAB) {
-        SetPointerCaptured(!captured_);
+        if (!dialogOpen_) SetPointerCaptured(!captured_);
         return true;
       }
       if (RunShortcut(e.key.keysym.sym)) return true;
-      return sc != SDL_SCANCODE_ESCAPE && sc != SDL_SCANCODE_RETURN && sc != SDL_SCANCODE_F11;
+      return sc != SDL_SCANCODE_ESCAPE && !IsEnter(sc) && sc != SDL_SCANCODE_F11;
     }
     case SDL_KEYUP: {
       const int sc = e.key.keysym.scancode;
@@ -305,7 +396,10 @@ bool WindowInput::HandleEvent(const SDL_Event& e) {
 
 void WindowInput::BeginFrame() {
   if (focused_ && !FocusedField()) EndEditing();  // the field was hidden or switched off
-  const auto axis = [](bool plus, bool minus) { return (plus ? 1.0f : 0.0f) - (minus ? 1.0f : 0.0f); };
+  // Nobody walks off while a dialog is up.
+  const auto axis = [this](bool plus, bool minus) {
+    return dialogOpen_ ? 0.0f : (plus ? 1.0f : 0.0f) - (minus ? 1.0f : 0.0f);
+  };
   Input::SetAxis("Horizontal", std::clamp(axis(right_, left_) + axis(arrowRight_, arrowLeft_), -1.0f, 1.0f));
   Input::SetAxis("Vertical", std::clamp(axis(forward_, back_) + axis(arrowForward_, arrowBack_), -1.0f, 1.0f));
   const float s = settings_.mouseLookScale;

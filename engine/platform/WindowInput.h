@@ -13,6 +13,7 @@ union SDL_Event;
 
 namespace engine {
 class Button;
+class Dialog;
 class Engine;
 class InputField;
 class Slider;
@@ -45,9 +46,13 @@ struct InputSettings {
 // (buttons, input fields, sliders, scroll views), hit-tested on the
 // interface as it is at the moment of the event.
 //
-// Keys: W/A/S/D and the arrows walk; while the pointer is captured (right
-// mouse button held, or Tab toggles) mouse movement looks around and the
-// cursor is hidden; otherwise the mouse works the interface.
+// Keys: W/A/S/D and the arrows walk; while the pointer is captured (look
+// mode) mouse movement looks around and the cursor is hidden; otherwise the
+// mouse works the interface. Look mode is on while a first-person screen
+// (a canvas with mouseLook) is up, until Tab or Esc frees the pointer; Tab
+// or the held right button looks again. A Dialog frees the pointer while
+// it is shown and takes the keys: Enter, Esc, digits, '.' and Backspace;
+// walking stops meanwhile. When the last dialog closes, look mode is back.
 class WindowInput {
  public:
   WindowInput(Engine& engine, InputSettings settings);
@@ -60,15 +65,23 @@ class WindowInput {
   void BeginFrame();
   // Clears the frame's edges; call after the engine's frame.
   void EndFrame();
+  // Follows the interface as the frame left it: dialogs that opened or
+  // closed, a first-person screen that came. Call after the engine's frame,
+  // before the next events.
+  void Follow();
   // Lets go of every key, button and capture (focus lost, dialog opened).
   void ReleaseAll();
 
   bool PointerCaptured() const { return captured_; }
+  // Turns look mode on or off (a dialog keeps the pointer free meanwhile).
   void SetPointerCaptured(bool captured);
   // Whether a text field is taking the keyboard.
   InputField* FocusedField() const;
   // For the look of buttons under the mouse.
   gl::UiPointer Pointer() const;
+  // A click came while the pointer was captured: the window should say how
+  // to free it. True for a short while after such a click.
+  bool PointerHintDue() const;
   const InputSettings& Settings() const { return settings_; }
 
   // Acts as the key's shortcut; true when a button was clicked.
@@ -83,8 +96,14 @@ class WindowInput {
   void PointerMoved(const Vector2& pixel);
   void Wheel(float steps);
   void DragSlider(const Vector2& pixel);
+  void Focus(InputField& field, bool selectAll);
   void EndEditing();
   void SetMoveKey(int scancode, bool down);
+  // Captures the pointer when look mode or the right button asks for it
+  // and no dialog is open.
+  void ApplyCapture();
+  // A key for the dialog on top; true when it used the key.
+  bool DialogKey(const SDL_Event& event);
 
   Engine& engine_;
   InputSettings settings_;
@@ -92,7 +111,12 @@ class WindowInput {
   int width_ = 1280, height_ = 720;
 
   bool captured_ = false;
-  bool capturedByButton_ = false;
+  bool lookOn_ = false;      // look mode chosen (Tab, Esc, a first-person screen)
+  bool rightHeld_ = false;   // looking while the right button is held
+  bool dialogOpen_ = false;  // as the last frame left the interface
+  bool lookScreen_ = false;  // a first-person screen was up, with no dialog
+  Ref<Dialog> topDialog_;
+  uint32_t hintUntil_ = 0;   // SDL ticks
   float lookX_ = 0, lookY_ = 0;
   bool forward_ = false, back_ = false, left_ = false, right_ = false;
   bool arrowForward_ = false, arrowBack_ = false, arrowLeft_ = false, arrowRight_ = false;

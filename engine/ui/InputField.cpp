@@ -45,6 +45,7 @@ std::string InputField::Filter(std::string_view text) const {
 
 void InputField::Assign(std::string filtered, bool notify) {
   if (filtered == text_) return;
+  selected_ = false;
   text_ = std::move(filtered);
   if (Text* label = textComponent.Get()) label->text = text_;
   if (notify) onValueChanged.Invoke(text_);
@@ -55,26 +56,33 @@ void InputField::SetText(std::string_view text) { Assign(Filter(text), true); }
 void InputField::SetTextWithoutNotify(std::string_view text) { Assign(Filter(text), false); }
 
 void InputField::Type(std::string_view typed) {
-  std::string joined = text_;
+  std::string joined = selected_ ? std::string() : text_;
+  selected_ = false;
   joined.append(typed);
   SetText(joined);
 }
 
 void InputField::Backspace() {
+  if (selected_) {
+    selected_ = false;
+    SetText("");
+    return;
+  }
   if (text_.empty()) return;
   size_t end = text_.size() - 1;
   while (end > 0 && (static_cast<unsigned char>(text_[end]) & 0xC0) == 0x80) --end;
   SetText(std::string_view(text_).substr(0, end));
 }
 
-bool InputField::Focus() {
+bool InputField::Focus(bool selectAll) {
   if (!interactable || !IsActiveAndEnabled()) return false;
   focused_ = true;
+  selected_ = selectAll && !text_.empty();
   return true;
 }
 
 void InputField::EndEdit() {
-  focused_ = false;
+  focused_ = selected_ = false;
   onEndEdit.Invoke(text_);
 }
 

@@ -43,13 +43,16 @@ class InputField final : public Component {
   void SetTextWithoutNotify(std::string_view text);
 
   // Typing, as the window build delivers it: appends what the filter
-  // accepts, or removes the last character.
+  // accepts, or removes the last character. While the whole text is
+  // selected, typing replaces it and Backspace clears it.
   void Type(std::string_view typed);
   void Backspace();
 
   bool IsFocused() const { return focused_; }
-  // Starts editing when the field is active, enabled and interactable.
-  bool Focus();
+  // Starts editing when the field is active, enabled and interactable;
+  // `selectAll` selects the text, so the first key typed replaces it.
+  bool Focus(bool selectAll = false);
+  bool AllSelected() const { return selected_; }
   // Stops editing and fires onEndEdit with the text.
   void EndEdit();
 
@@ -59,13 +62,14 @@ class InputField final : public Component {
   bool WantsUpdates() const override { return false; }
 
  protected:
-  void OnDisable() override { focused_ = false; }
+  void OnDisable() override { focused_ = selected_ = false; }
 
  private:
   void Assign(std::string filtered, bool notify);
 
   std::string text_;
   bool focused_ = false;
+  bool selected_ = false;
 };
 
 }  // namespace engine

@@ -90,9 +90,15 @@ Rect RectTransform::Placement::CanvasRect() const {
 RectTransform::Placement RectTransform::PlaceIn(const Placement& parent) const {
   const Transform& t = *GetTransform();
   Placement p;
-  p.origin = parent.origin + Vector2::Scale(parent.scale, LocalXY(t));
+  // The transform places the pivot for the reference layout; a grown parent
+  // moves the anchor point, and the pivot with it.
+  const Vector2 anchorPoint = Lerp2(anchorMin, anchorMax, pivot);
+  const Vector2 shift = Vector2::Scale(anchorPoint - parent.pivot, parent.growth);
+  p.origin = parent.origin + Vector2::Scale(parent.scale, LocalXY(t) + shift);
   p.scale = Vector2::Scale(parent.scale, ScaleXY(t));
-  p.size = Vector2::Scale(anchorMax - anchorMin, parent.size) + sizeDelta;
+  const Vector2 span = anchorMax - anchorMin;
+  p.size = Vector2::Scale(span, parent.size) + sizeDelta;
+  p.growth = Vector2::Scale(span, parent.growth);
   p.pivot = pivot;
   return p;
 }
@@ -103,12 +109,12 @@ RectTransform::Placement RectTransform::PlacementOf(const GameObject& object) {
   if (RootCanvasOn(object) || !parent) {
     // A root: its own rectangle with the lower-left corner at the origin.
     Frame frame = FrameOf(object);
-    return {Vector2::Scale(frame.pivot, frame.size), {1, 1}, frame.size, frame.pivot};
+    return {Vector2::Scale(frame.pivot, frame.size), {1, 1}, frame.size, frame.pivot, {}};
   }
   Placement up = PlacementOf(*parent);
   if (rt) return rt->PlaceIn(up);
   const Transform& t = *object.GetTransform();
-  return {up.origin + Vector2::Scale(up.scale, LocalXY(t)), Vector2::Scale(up.scale, ScaleXY(t)), {}, {0.5f, 0.5f}};
+  return {up.origin + Vector2::Scale(up.scale, LocalXY(t)), Vector2::Scale(up.scale, ScaleXY(t)), {}, {0.5f, 0.5f}, {}};
 }
 
 }  // namespace engine

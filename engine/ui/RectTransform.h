@@ -42,6 +42,10 @@ class RectTransform final : public Component {
     Vector2 scale{1, 1};
     Vector2 size;
     Vector2 pivot{0.5f, 0.5f};
+    // How much larger than the reference layout this rectangle is laid out
+    // (a window wider or taller than the reference): children keep their
+    // distance to their anchors, so they move with the edges they hold to.
+    Vector2 growth;
     // The rectangle in canvas units.
     Rect CanvasRect() const;
   };

@@ -13,6 +13,8 @@
 #include "engine/platform/GameWindow.h"
 #include "engine/render/gl/FrameRenderer.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Dialog.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/RectTransform.h"
@@ -391,6 +393,110 @@ TEST_F(WindowInputTest, ClosingTheWindowQuitsAtOnce) {
   e.type = SDL_QUIT;
   Push(e);
   EXPECT_FALSE(window->Step(1.0f / 60));
+}
+
+}  // namespace
+
+namespace {
+
+// A first-person screen with a dialog on it: a price entry with its
+// field, confirm and close buttons, hidden until opened.
+struct PriceDialog {
+  GameObject* panel = nullptr;
+  InputField* field = nullptr;
+  int confirmed = 0, closed = 0;
+};
+
+PriceDialog* AddPriceDialog(GameObject* canvas, PriceDialog& d) {
+  canvas->GetComponent<Canvas>()->mouseLook = true;
+  d.panel = AddImage(canvas, "PanelPrices", {0.5f, 0.5f}, {1920, 1080}, {0, 0}, {0, 0, 0, 0.5f})->GetGameObject();
+  Image* box = AddImage(d.panel, "PriceInput", {0.5f, 0.5f}, {400, 100}, {0, 200}, {1, 1, 1, 1});
+  d.field = box->GetGameObject()->AddComponent<InputField>();
+  d.field->contentType = InputField::ContentType::DecimalNumber;
+  d.field->textComponent = AddLabel(box->GetGameObject(), "", 40, Color::Black());
+  Button* confirm = AddButton(d.panel, "Confirm", {-300, -200}, "确定", &d.confirmed);
+  Button* close = AddButton(d.panel, "Close", {300, -200}, "关闭", &d.closed);
+  auto* dialog = d.panel->AddComponent<Dialog>();
+  dialog->confirm = confirm;
+  dialog->close = close;
+  dialog->field = d.field;
+  d.panel->SetActive(false);
+  return &d;
+}
+
+TEST_F(WindowInputTest, ADialogFreesThePointerTakesEnterEscAndDigitsAndGivesLookModeBack) {
+  PriceDialog d;
+  AddPriceDialog(canvas, d);
+  OPEN_OR_SKIP();
+  Frame();
+  EXPECT_TRUE(window->Input().PointerCaptured()) << "a first-person screen starts in look mode";
+
+  d.field->SetText("2.5");
+  d.panel->SetActive(true);
+  Frame();
+  EXPECT_FALSE(window->Input().PointerCaptured()) << "the open dialog frees the pointer";
+  EXPECT_TRUE(d.field->IsFocused()) << "its field is ready for the keys";
+  EXPECT_TRUE(d.field->AllSelected());
+  Push(KeyEvent(SDL_KEYDOWN, SDL_SCANCODE_W));
+  Frame();
+  EXPECT_EQ(probe->vertical, 0) << "nobody walks off while a dialog is up";
+  Push(KeyEvent(SDL_KEYUP, SDL_SCANCODE_W));
+
+  // Typing as a keyboard does with a field taking text: the key and its text.
+  for (const char* typed : {"3", ".", "2"}) {
+    SDL_Event text{};
+    text.type = SDL_TEXTINPUT;
+    std::strncpy(text.text.text, typed, sizeof text.text.text - 1);
+    Push(text);
+    Frame();
+  }
+  EXPECT_EQ(d.field->GetText(), "3.2") << "the first key replaces the suggested price";
+  Key(SDL_SCANCODE_BACKSPACE);
+  EXPECT_EQ(d.field->GetText(), "3.");
+  Key(SDL_SCANCODE_RETURN);
+  EXPECT_EQ(d.confirmed, 1) << "Enter confirms the dialog";
+  EXPECT_FALSE(window->ConfirmingQuit());
+
+  // Number keys reach the field also once it has stopped taking text.
+  Key(SDL_SCANCODE_4);
+  Key(SDL_SCANCODE_KP_5);
+  EXPECT_EQ(d.field->GetText(), "3.45");
+  Key(SDL_SCANCODE_ESCAPE);
+  EXPECT_EQ(d.closed, 1) << "Esc closes the dialog";
+  EXPECT_FALSE(window->ConfirmingQuit()) << "closing a dialog is not quitting";
+
+  d.panel->SetActive(false);
+  Frame();
+  EXPECT_TRUE(window->Input().PointerCaptured()) << "look mode is back once the dialog closes";
+  Push(KeyEvent(SDL_KEYDOWN, SDL_SCANCODE_W));
+  Frame();
+  EXPECT_EQ(probe->vertical, 1);
+  Push(KeyEvent(SDL_KEYUP, SDL_SCANCODE_W));
+  Frame();
+}
+
+TEST_F(WindowInputTest, ADialogWithoutACloseKeepsEscForQuittingAndAClickInLookModeSaysHowToGetThePointer) {
+  PriceDialog d;
+  AddPriceDialog(canvas, d);
+  d.panel->GetComponent<Dialog>()->close = nullptr;  // kept open until confirmed
+  OPEN_OR_SKIP();
+  Frame();
+  ASSERT_TRUE(window->Input().PointerCaptured());
+  Push(Mouse(SDL_MOUSEBUTTONDOWN, Width / 2.0f, Height / 2.0f));
+  Push(Mouse(SDL_MOUSEBUTTONUP, Width / 2.0f, Height / 2.0f));
+  Frame();
+  EXPECT_TRUE(window->Input().PointerHintDue()) << "a click the hidden pointer cannot make is answered";
+  Key(SDL_SCANCODE_TAB);
+  EXPECT_FALSE(window->Input().PointerCaptured());
+  EXPECT_FALSE(window->Input().PointerHintDue());
+
+  d.panel->SetActive(true);
+  Frame();
+  Key(SDL_SCANCODE_TAB);
+  EXPECT_FALSE(window->Input().PointerCaptured()) << "Tab cannot take the pointer from an open dialog";
+  Key(SDL_SCANCODE_ESCAPE);  // ends the typing
+  Key(SDL_SCANCODE_ESCAPE);
+  EXPECT_TRUE(window->ConfirmingQuit()) << "with nothing to close, Esc asks to quit";
 }
 
 }  // namespace

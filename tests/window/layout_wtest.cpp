@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/render/gl/CjkFont.h"
@@ -20,27 +23,71 @@ using engine::gl::UiLayout;
 
 namespace {
 
-TEST(CanvasView, FitsTheReferenceUniformlyAndCentres) {
+TEST(CanvasView, ScalesTheReferenceToFitAndWidensTheCanvasToTheWindow) {
   struct Case {
-    float w, h, scale, offsetX, offsetY;
+    float w, h, scale, canvasW, canvasH;
   };
   const Case cases[] = {
-      {1920, 1080, 1, 0, 0},
-      {1280, 720, 2.0f / 3, 0, 0},
-      {1920, 1200, 1, 0, 60},   // taller: bars above and below
-      {2560, 1080, 1, 320, 0},  // wider: bars at the sides
+      {1920, 1080, 1, 1920, 1080},
+      {1280, 720, 2.0f / 3, 1920, 1080},
+      {1920, 1200, 1, 1920, 1200},           // taller: more canvas above and below
+      {2560, 1080, 1, 2560, 1080},           // wider: more canvas at the sides
+      {900, 600, 900.0f / 1920, 1920, 1280},  // small and squarer
   };
   for (const Case& c : cases) {
     const CanvasView v = CanvasView::Fit({1920, 1080}, c.w, c.h);
     EXPECT_FLOAT_EQ(v.scale, c.scale);
-    EXPECT_FLOAT_EQ(v.offset.x, c.offsetX);
-    EXPECT_FLOAT_EQ(v.offset.y, c.offsetY);
-    const Vector2 topLeft = v.ToPixels({0, 1080});
-    EXPECT_FLOAT_EQ(topLeft.x, c.offsetX);
-    EXPECT_FLOAT_EQ(topLeft.y, c.offsetY) << "canvas y runs up, pixels down";
+    EXPECT_NEAR(v.size.x, c.canvasW, 1e-2f);
+    EXPECT_NEAR(v.size.y, c.canvasH, 1e-2f);
+    const Vector2 topLeft = v.ToPixels({0, v.size.y});
+    EXPECT_NEAR(topLeft.x, 0, 1e-3f) << "the canvas's edges are the window's";
+    EXPECT_NEAR(topLeft.y, 0, 1e-3f) << "canvas y runs up, pixels down";
+    const Vector2 bottomRight = v.ToPixels({v.size.x, 0});
+    EXPECT_NEAR(bottomRight.x, c.w, 1e-2f);
+    EXPECT_NEAR(bottomRight.y, c.h, 1e-2f);
     const Vector2 back = v.ToCanvas(v.ToPixels({123, 456}));
     EXPECT_NEAR(back.x, 123, 1e-3f);
     EXPECT_NEAR(back.y, 456, 1e-3f);
+    const Vector2 middle = v.ToReference({c.w / 2, c.h / 2});
+    EXPECT_NEAR(middle.x, 960, 1e-2f) << "the game reads the window's middle as the reference's middle";
+    EXPECT_NEAR(middle.y, 540, 1e-2f);
+  }
+}
+
+TEST(UiLayout, ElementsKeepToTheWindowEdgesTheirAnchorsName) {
+  Engine engine;
+  GameObject* canvas = AddCanvas();
+  GameObject* topRight = AddImage(canvas, "settings", {1, 1}, {150, 76}, {-20, -20}, Color::White())->GetGameObject();
+  GameObject* bottomLeft = AddImage(canvas, "stick", {0, 0}, {260, 260}, {70, 70}, Color::White())->GetGameObject();
+  GameObject* middle = AddImage(canvas, "dialog", {0.5f, 0.5f}, {1000, 560}, {0, 0}, Color::White())->GetGameObject();
+  // A stretched shade with a child pinned to its top edge.
+  GameObject* shade = AddImage(canvas, "shade", {0.5f, 0.5f}, {0, 0}, {0, 0}, {0, 0, 0, 0.5f})->GetGameObject();
+  auto* rect = shade->GetComponent<RectTransform>();
+  rect->anchorMin = {0, 0};
+  rect->anchorMax = {1, 1};
+  rect->sizeDelta = {0, 0};
+  rect->SetAnchoredPosition({0, 0});
+  GameObject* banner = AddImage(shade, "banner", {0.5f, 1}, {760, 66}, {0, -120}, Color::White())->GetGameObject();
+
+  for (const Vector2 window : {Vector2{1280, 720}, Vector2{900, 600}, Vector2{1600, 500}, Vector2{1600, 900}}) {
+    SCOPED_TRACE(std::to_string(window.x) + "x" + std::to_string(window.y));
+    const float s = std::min(window.x / 1920, window.y / 1080);
+    const Rect tr = PixelRectOf(engine, *topRight, static_cast<int>(window.x), static_cast<int>(window.y));
+    EXPECT_NEAR(tr.x + tr.width, window.x - 20 * s, 0.5f);
+    EXPECT_NEAR(tr.y, 20 * s, 0.5f);
+    const Rect bl = PixelRectOf(engine, *bottomLeft, static_cast<int>(window.x), static_cast<int>(window.y));
+    EXPECT_NEAR(bl.x, 70 * s, 0.5f);
+    EXPECT_NEAR(bl.y + bl.height, window.y - 70 * s, 0.5f);
+    const Rect m = PixelRectOf(engine, *middle, static_cast<int>(window.x), static_cast<int>(window.y));
+    EXPECT_NEAR(m.x + m.width / 2, window.x / 2, 0.5f);
+    EXPECT_NEAR(m.y + m.height / 2, window.y / 2, 0.5f);
+    EXPECT_NEAR(m.width, 1000 * s, 0.5f) << "sizes scale uniformly";
+    const Rect sh = PixelRectOf(engine, *shade, static_cast<int>(window.x), static_cast<int>(window.y));
+    EXPECT_NEAR(sh.width, window.x, 0.5f) << "a stretched panel covers the window";
+    EXPECT_NEAR(sh.height, window.y, 0.5f);
+    const Rect b = PixelRectOf(engine, *banner, static_cast<int>(window.x), static_cast<int>(window.y));
+    EXPECT_NEAR(b.y, 120 * s, 0.5f) << "inside a stretched parent too";
+    EXPECT_NEAR(b.x + b.width / 2, window.x / 2, 0.5f);
   }
 }
 

@@ -31,6 +31,7 @@ constexpr const char* QuitQuestion = "退出游戏？";
 constexpr const char* QuitYes = "退出";
 constexpr const char* QuitNo = "继续游戏";
 constexpr const char* QuitHint = "Enter 退出 · Esc 继续";
+constexpr const char* PointerHint = "鼠标正在转动视角：按 Tab 显示鼠标指针，再点击按钮";
 
 // Frames between scans of every text in the scenes, hidden ones included,
 // so glyphs are baked before a panel first opens.
@@ -73,7 +74,7 @@ FrameRenderer::FrameRenderer(std::optional<CjkFont> font, bool searchFont) {
   }
   ImGui_ImplOpenGL3_CreateDeviceObjects();
   fonts_ = std::make_unique<UiFonts>(std::move(font));
-  for (const char* text : {PausedTitle, PausedHint, QuitQuestion, QuitYes, QuitNo, QuitHint}) fonts_->Require(text);
+  for (const char* text : {PausedTitle, PausedHint, QuitQuestion, QuitYes, QuitNo, QuitHint, PointerHint}) fonts_->Require(text);
   scene_ = std::make_unique<SceneDrawer>();
   atlas_ = std::make_unique<SpriteAtlas>();
   painter_ = std::make_unique<UiPainter>(*fonts_, atlas_.get());
@@ -215,9 +216,11 @@ void FrameRenderer::DrawOverlay(ImDrawList& list, int width, int height, const F
   const float w = static_cast<float>(width), h = static_cast<float>(height);
   const float s = std::min(w / 1920.0f, h / 1080.0f);
   const ImVec2 c(w * 0.5f, h * 0.5f);
-  // A panel over the middle of the screen hides the crosshair.
+  // A panel over the middle of the screen hides the crosshair (a mark the
+  // size of the crosshair itself does not).
   const UiNode* middle = layout_.HitTest({w * 0.5f, h * 0.5f});
-  const bool covered = middle && middle->image && middle->image->color.a >= 0.5f;
+  const bool covered = middle && middle->image && middle->image->color.a >= 0.5f &&
+                       middle->rect.width * layout_.ViewOf(*middle).scale > 40 * std::max(s, 0.5f);
   if (overlay.crosshair && !overlay.paused && !overlay.confirmQuit && !covered) {
     const float arm = std::max(5.0f, 12 * s), gap = std::max(2.0f, 4 * s), thick = std::max(1.5f, 2.5f * s);
     for (int pass = 0; pass < 2; ++pass) {
@@ -228,6 +231,16 @@ void FrameRenderer::DrawOverlay(ImDrawList& list, int width, int height, const F
       list.AddLine(ImVec2(c.x, c.y - arm - gap), ImVec2(c.x, c.y - gap), col, t);
       list.AddLine(ImVec2(c.x, c.y + gap), ImVec2(c.x, c.y + arm + gap), col, t);
     }
+  }
+  if (overlay.pointerHint && !overlay.paused && !overlay.confirmQuit) {
+    const float fontSize = std::max(16.0f, 34 * s);
+    const UiPainter::TextLines one = painter_->LayOutText(PointerHint, fontSize, {0, 0, w * 4, h}, TextAnchor::UpperLeft);
+    const Vector2 size{one.lines.empty() ? 0 : one.lines[0].width, fontSize * 1.25f};
+    const float pad = 18 * s;
+    const Rect r{(w - size.x) * 0.5f - pad, h * 0.5f - 170 * s - size.y * 0.5f - pad * 0.5f, size.x + 2 * pad,
+                 size.y + pad};
+    list.AddRectFilled(ImVec2(r.x, r.y), ImVec2(r.x + r.width, r.y + r.height), Rgba(0.05f, 0.06f, 0.08f, 0.85f), 10 * s);
+    painter_->DrawText(list, PointerHint, fontSize, r, TextAnchor::MiddleCenter, Color::White());
   }
   if (overlay.paused || overlay.confirmQuit) list.AddRectFilled(ImVec2(0, 0), ImVec2(w, h), Rgba(0, 0, 0, 0.5f));
   if (overlay.confirmQuit) {

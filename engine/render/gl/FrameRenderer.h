@@ -31,6 +31,8 @@ struct FrameOverlay {
   bool crosshair = true;
   bool paused = false;
   bool confirmQuit = false;
+  // A click came in look mode: say how to get the pointer.
+  bool pointerHint = false;
 };
 
 // The quit question's panel and its two buttons, in window pixels (y down).

@@ -8,6 +8,7 @@
 #include "engine/core/Transform.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/Dialog.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/ScrollRect.h"
@@ -54,9 +55,11 @@ void CollectRootCanvases(GameObject& object, std::vector<Canvas*>& out) {
 CanvasView CanvasView::Fit(const Vector2& reference, float windowWidth, float windowHeight) {
   CanvasView v;
   v.reference = reference;
+  v.size = reference;
   if (reference.x <= 0 || reference.y <= 0 || windowWidth <= 0 || windowHeight <= 0) return v;
   v.scale = std::min(windowWidth / reference.x, windowHeight / reference.y);
-  v.offset = {(windowWidth - reference.x * v.scale) * 0.5f, (windowHeight - reference.y * v.scale) * 0.5f};
+  // The fitted side matches exactly; the other one gets the spare length.
+  v.size = {std::max(reference.x, windowWidth / v.scale), std::max(reference.y, windowHeight / v.scale)};
   return v;
 }
 
@@ -98,12 +101,15 @@ void UiLayout::BuildFor(Engine& engine, bool world, float windowWidth, float win
     if (!object.ActiveInHierarchy()) continue;
     Walk walk;
     walk.canvasIndex = canvases_.size();
-    const RectTransform::Placement root = RectTransform::PlacementOf(object);
+    RectTransform::Placement root = RectTransform::PlacementOf(object);
     CanvasView view;
     if (world) {
-      view.reference = root.size;
+      view.reference = view.size = root.size;
     } else {
       view = CanvasView::Fit(canvas->referenceResolution, windowWidth, windowHeight);
+      root.size = view.size;
+      root.origin = Vector2::Scale(root.pivot, view.size);
+      root.growth = view.Growth();
     }
     canvases_.push_back({canvas, view});
     Visit(object, root, false, {}, walk);
@@ -136,22 +142,25 @@ void UiLayout::Visit(GameObject& object, const RectTransform::Placement& placeme
       if (c->IsEnabled()) node.slider = static_cast<Slider*>(c);
     } else if (type == typeid(ScrollRect)) {
       if (c->IsEnabled()) node.scroll = static_cast<ScrollRect*>(c);
+    } else if (type == typeid(Dialog)) {
+      if (c->IsEnabled()) node.dialog = static_cast<Dialog*>(c);
     }
   }
   if (slider && (object.name == "Fill" || object.name == "Handle")) {
     node.partOf = slider->slider;
     node.sliderPart = object.name == "Fill" ? UiNode::SliderPart::Fill : UiNode::SliderPart::Handle;
     if (node.sliderPart == UiNode::SliderPart::Handle) {
-      // The handle's centre slides along the slider's rectangle.
+      // The handle slides along the slider's rectangle and stays inside
+      // it: at either end its edge meets the track's end.
       const Slider& s = *slider->slider;
       const bool vertical = s.direction == Slider::Direction::BottomToTop || s.direction == Slider::Direction::TopToBottom;
       const bool reversed = s.direction == Slider::Direction::RightToLeft || s.direction == Slider::Direction::TopToBottom;
       const float t = reversed ? 1 - s.NormalizedValue() : s.NormalizedValue();
       const Rect& track = slider->rect;
       if (vertical)
-        node.rect.y = track.y + track.height * t - node.rect.height * 0.5f;
+        node.rect.y = track.y + std::max(0.0f, track.height - node.rect.height) * t;
       else
-        node.rect.x = track.x + track.width * t - node.rect.width * 0.5f;
+        node.rect.x = track.x + std::max(0.0f, track.width - node.rect.width) * t;
     }
   }
   for (const Graphic* hidden : walk.placeholders)
@@ -162,7 +171,8 @@ void UiLayout::Visit(GameObject& object, const RectTransform::Placement& placeme
     RectTransform* viewport = node.scroll->viewport.Get();
     walk.viewports.push_back(viewport ? viewport->GetGameObject() : &object);
   }
-  const bool hasWidget = node.image || node.text || node.button || node.input || node.slider || node.scroll;
+  const bool hasWidget =
+      node.image || node.text || node.button || node.input || node.slider || node.scroll || node.dialog;
   if (hasWidget) nodes_.push_back(node);
   // Children see this node as their slider; kept by value, as nodes_ grows.
   const UiNode self = node;
@@ -217,6 +227,17 @@ const UiNode* UiLayout::NodeOf(const GameObject& object) const {
   for (const UiNode& n : nodes_)
     if (n.object == &object && !n.sliderOverlay) return &n;
   return nullptr;
+}
+
+Dialog* UiLayout::TopDialog() const {
+  for (size_t i = nodes_.size(); i-- > 0;)
+    if (nodes_[i].dialog) return nodes_[i].dialog;
+  return nullptr;
+}
+
+bool UiLayout::WantsMouseLook() const {
+  if (TopDialog()) return false;
+  return std::any_of(canvases_.begin(), canvases_.end(), [](const UiCanvas& c) { return c.canvas->mouseLook; });
 }
 
 }  // namespace engine::gl

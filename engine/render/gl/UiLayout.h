@@ -11,6 +11,7 @@
 namespace engine {
 class Button;
 class Canvas;
+class Dialog;
 class Engine;
 class GameObject;
 class Image;
@@ -23,20 +24,26 @@ class Text;
 namespace engine::gl {
 
 // How an overlay canvas sits in the window: its reference layout scaled
-// uniformly to fit and centred (letterboxed). Canvas units have y up from
-// the lower left; pixels have y down from the upper left.
+// uniformly until it fits, and the canvas widened (or heightened) to the
+// window's shape, so the window's edges are the canvas's edges. Canvas
+// units have y up from the lower left; pixels have y down from the upper
+// left.
 struct CanvasView {
   Vector2 reference{1920, 1080};
-  float scale = 1;
-  Vector2 offset;  // pixel position of the canvas's upper-left corner
+  Vector2 size{1920, 1080};  // the canvas in the window, canvas units
+  float scale = 1;           // pixels per canvas unit
 
   static CanvasView Fit(const Vector2& reference, float windowWidth, float windowHeight);
+  // How much larger than the reference the canvas is.
+  Vector2 Growth() const { return size - reference; }
   Vector2 ToPixels(const Vector2& canvasPoint) const {
-    return {offset.x + canvasPoint.x * scale, offset.y + (reference.y - canvasPoint.y) * scale};
+    return {canvasPoint.x * scale, (size.y - canvasPoint.y) * scale};
   }
-  Vector2 ToCanvas(const Vector2& pixel) const {
-    return {(pixel.x - offset.x) / scale, reference.y - (pixel.y - offset.y) / scale};
-  }
+  Vector2 ToCanvas(const Vector2& pixel) const { return {pixel.x / scale, size.y - pixel.y / scale}; }
+  // The point of the reference layout under a pixel, with the window's
+  // middle on the reference's middle: what the game reads as the pointer
+  // (it places its widgets on the reference layout).
+  Vector2 ToReference(const Vector2& pixel) const { return ToCanvas(pixel) - Growth() * 0.5f; }
 };
 
 // One shown object of an interface tree, in drawing order, with the widgets
@@ -55,6 +62,7 @@ struct UiNode {
   InputField* input = nullptr;
   Slider* slider = nullptr;
   ScrollRect* scroll = nullptr;
+  Dialog* dialog = nullptr;
   // A placeholder that its input field hides while the field has text.
   bool hiddenPlaceholder = false;
   // A slider's own track and handle, drawn over its subtree, for sliders
@@ -98,6 +106,10 @@ class UiLayout {
   const UiNode* HitTest(const Vector2& pixel) const;
   // The node of an object, or null when it is not shown.
   const UiNode* NodeOf(const GameObject& object) const;
+  // The dialog that takes the keys: the last shown one, or null.
+  Dialog* TopDialog() const;
+  // A shown canvas asks for mouse look (and no dialog is open over it).
+  bool WantsMouseLook() const;
 
  private:
   struct Walk;

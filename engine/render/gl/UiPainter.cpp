@@ -113,6 +113,42 @@ void AppendUtf8(std::string& out, uint32_t c) {
   }
 }
 
+// Chinese, Japanese and Korean characters and their punctuation: a line
+// may break between two of them (the script has no spaces).
+bool IsWide(uint32_t c) { return c >= 0x2E80 && c < 0xFFEF; }
+// A line may not start with these, nor end with the opening ones.
+bool IsClosingMark(uint32_t c) {
+  for (uint32_t m : {0x3001u, 0x3002u, 0xFF0Cu, 0xFF0Eu, 0xFF1Au, 0xFF1Bu, 0xFF01u, 0xFF1Fu, 0xFF09u, 0x300Du, 0x300Fu,
+                     0x3011u, 0x2026u})
+    if (c == m) return true;
+  return c == ',' || c == '.' || c == ':' || c == ';' || c == '!' || c == '?' || c == ')';
+}
+bool IsOpeningMark(uint32_t c) { return c == 0xFF08u || c == 0x300Cu || c == 0x300Eu || c == 0x3010u || c == '('; }
+
+// Where a line of `text` that fits `width` ends: at the last break before
+// it overflows, or after at least one character. Breaks come after spaces
+// and between wide characters; a run of narrow characters ("1.7", "12.50$")
+// and a narrow run followed by the wide character it belongs to ("1.7倍")
+// stay whole.
+const char* WrapPosition(const ImFont& font, float scale, const char* begin, const char* end, float width) {
+  const std::string_view text(begin, static_cast<size_t>(end - begin));
+  float x = 0;
+  const char* lastBreak = nullptr;
+  uint32_t previous = 0;
+  for (size_t i = 0; i < text.size();) {
+    const size_t at = i;
+    const uint32_t c = NextCodepoint(text, i);
+    const bool mayBreakBefore = at > 0 && !IsClosingMark(c) && !IsOpeningMark(previous) &&
+                                (previous == ' ' || (IsWide(c) && IsWide(previous)) ||
+                                 (IsWide(previous) && !IsWide(c) && c != ' '));
+    if (mayBreakBefore) lastBreak = begin + at;
+    x += font.GetCharAdvance(static_cast<ImWchar>(c <= 0xFFFF ? c : 0xFFFD)) * scale;
+    if (x > width && at > 0 && c != ' ') return lastBreak ? lastBreak : begin + at;
+    previous = c;
+  }
+  return end;
+}
+
 }  // namespace
 
 Color UiPainter::IconColor(std::string_view spriteName) {
@@ -164,7 +200,7 @@ UiPainter::TextLines UiPainter::LayOutText(std::string_view text, float pixelSiz
   out.caret = {r.x + r.width * alignX, r.y + (r.height - pixelSize) * alignY};
   if (!out.font || pixelSize <= 0.5f) return out;
 
-  const float scale = pixelSize / out.font->FontSize;
+  const float scale = pixelSize / out.font->FontSize;  // advances are in the baked size
   const float wrap = std::max(r.width, pixelSize);
   const char* s = text.data();
   const char* end = s + text.size();
@@ -172,8 +208,7 @@ UiPainter::TextLines UiPainter::LayOutText(std::string_view text, float pixelSiz
     const char* paragraphEnd = std::find(s, end, '\n');
     const char* p = s;
     do {
-      const char* cut =
-          p < paragraphEnd ? out.font->CalcWordWrapPositionA(scale, p, paragraphEnd, wrap) : paragraphEnd;
+      const char* cut = p < paragraphEnd ? WrapPosition(*out.font, scale, p, paragraphEnd, wrap) : paragraphEnd;
       if (cut == p && p < paragraphEnd) cut = p + 1;  // always move on
       const float width = out.font->CalcTextSizeA(pixelSize, FLT_MAX, 0, p, cut).x;
       out.lines.push_back({p, cut, {}, width});
@@ -333,10 +368,15 @@ void UiPainter::PaintSlider(ImDrawList& list, const UiNode& node, const Rect& px
     a = ImVec2(reversed ? px.x + px.width : px.x, c.y);
     b = ImVec2(reversed ? px.x : px.x + px.width, c.y);
   }
-  const ImVec2 knob(a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t);
+  const float radius = std::max(thickness, (vertical ? px.width : px.height) * 0.5f);
+  // The knob stays on the track: its centre runs from one radius in at
+  // the start to one radius in at the end.
+  const float length = std::max(std::abs(b.x - a.x), std::abs(b.y - a.y));
+  const float inset = length > 2 * radius ? radius / length : 0.5f;
+  const float k = inset + (1 - 2 * inset) * t;
+  const ImVec2 knob(a.x + (b.x - a.x) * k, a.y + (b.y - a.y) * k);
   list.AddLine(a, b, ToU32({0.15f, 0.15f, 0.18f, 0.85f * alpha}), thickness);
   list.AddLine(a, knob, ToU32({0.22f, 0.62f, 0.95f, alpha}), thickness);
-  const float radius = std::max(thickness, (vertical ? px.width : px.height) * 0.5f);
   list.AddCircleFilled(knob, radius, ToU32({0.97f, 0.97f, 0.97f, alpha}), 24);
   list.AddCircle(knob, radius, ToU32({0.2f, 0.2f, 0.25f, alpha}), 24, 1.5f);
 }
@@ -351,6 +391,11 @@ void UiPainter::Paint(ImDrawList& list, const UiLayout& layout, const UiPointer&
   screenScale_ = screenScale;
   const UiNode* hovered = pointer.inside ? layout.HitTest(pointer.pixel) : nullptr;
   const auto skip = [&](const UiNode& node) { return canvasIndex != AllCanvases && node.canvasIndex != canvasIndex; };
+  // Labels of fields whose whole text is selected.
+  std::vector<const Text*> selected;
+  for (const UiNode& node : layout.Nodes())
+    if (node.input && node.input->IsFocused() && node.input->AllSelected() && node.input->textComponent)
+      selected.push_back(node.input->textComponent.Get());
   for (const UiNode& node : layout.Nodes()) {
     if (skip(node)) continue;
     const CanvasView& view = layout.ViewOf(node);
@@ -375,7 +420,15 @@ void UiPainter::Paint(ImDrawList& list, const UiLayout& layout, const UiPointer&
       const Text* shownBy = field ? field->textComponent.Get() : nullptr;
       if (node.text) {
         const float size = static_cast<float>(node.text->fontSize) * node.scale.y * view.scale;
-        DrawText(list, node.text->text, size, px, node.text->alignment, node.text->color * tint);
+        Color color = node.text->color * tint;
+        if (std::find(selected.begin(), selected.end(), node.text) != selected.end()) {
+          // The whole text selected: the first key typed replaces it.
+          for (const TextLines::Line& line : LayOutText(node.text->text, size, px, node.text->alignment).lines)
+            list.AddRectFilled(ImVec2(line.origin.x - 2, line.origin.y), ImVec2(line.origin.x + line.width + 2, line.origin.y + size),
+                               ToU32({0.2f, 0.45f, 0.85f, 0.9f}));
+          color = Color::White();
+        }
+        DrawText(list, node.text->text, size, px, node.text->alignment, color);
       }
       if (field && !shownBy) {
         const float size = 0.5f * px.height;
@@ -404,7 +457,18 @@ void UiPainter::Paint(ImDrawList& list, const UiLayout& layout, const UiPointer&
       laid = LayOutText(node.input->GetText(), size, {px.x + size * 0.3f, px.y, px.width - size * 0.6f, px.height},
                         TextAnchor::MiddleLeft);
     }
-    const Vector2 at = laid.caret;
+    Vector2 at = laid.caret;
+    // An empty field's caret stands before its placeholder, not on it.
+    if (node.input->GetText().empty())
+      if (const Graphic* hint = node.input->placeholder.Get())
+        if (const UiNode* hintNode = layout.NodeOf(*hint->GetGameObject()); hintNode && hintNode->text) {
+          const CanvasView& hintView = layout.ViewOf(*hintNode);
+          const float size = static_cast<float>(hintNode->text->fontSize) * hintNode->scale.y * hintView.scale;
+          const TextLines shown =
+              LayOutText(hintNode->text->text, size, ToPixels(hintView, hintNode->rect), hintNode->text->alignment);
+          if (!shown.lines.empty() && shown.lines[0].width > 0) at = {shown.lines[0].origin.x - size * 0.25f, shown.lines[0].origin.y};
+        }
+    if (node.input->AllSelected()) continue;  // the selection shows where typing goes
     const float size = laid.size;
     list.AddLine(ImVec2(at.x + 1, at.y), ImVec2(at.x + 1, at.y + size), ToU32({0.1f, 0.1f, 0.1f, 1}),
                  std::max(1.0f, size * 0.08f));
