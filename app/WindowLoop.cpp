@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "content/art/Icons.h"
+#include "content/shop/ActionKeys.h"
 
 namespace {
 
@@ -23,12 +24,8 @@ engine::platform::WindowOptions GameWindowOptions(bool frameStats) {
   o.window.height = 720;
   o.reportFrameStats = frameStats;
   o.sprites = PaintIcon;
-  // The first shown button of a key's list is pressed: interacting and
-  // picking up a box share E, as only one of them is offered at a time.
-  o.input.shortcuts = {
-      {'e', "BtnInteract"}, {'e', "PickUp"},     {'f', "FillShelfBtn"}, {'q', "RotateLeft"},
-      {'r', "RotateRight"}, {'g', "DropBtn"},    {' ', "PlaceBtn"},
-  };
+  // The buttons show these keys on themselves.
+  for (const content::ActionKey& k : content::ActionKeys) o.input.shortcuts.push_back({k.key, k.button});
   return o;
 }
 

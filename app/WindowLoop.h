@@ -9,8 +9,8 @@ class Engine;
 }
 
 // The shop's window: its title, and the keys that press the action buttons
-// (E interact or pick up, F fill the shelf, Q and R rotate, G drop, Space
-// place). `frameStats` prints draw calls and CPU time per frame.
+// (content::ActionKeys, which the buttons show). `frameStats` prints draw
+// calls and CPU time per frame.
 engine::platform::WindowOptions GameWindowOptions(bool frameStats = false);
 
 // Plays the running engine in a window until the player quits. Returns the

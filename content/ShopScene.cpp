@@ -38,6 +38,7 @@
 #include "game/frame/KeshLinker.h"
 #include "game/frame/KeshTransform.h"
 #include "game/frame/KeshUI.h"
+#include "game/player/AimHint.h"
 #include "game/player/KeshCharacter.h"
 #include "game/shell/KeshAudioManager.h"
 #include "game/stock/ComputerController.h"
@@ -302,6 +303,10 @@ void ShopScene::Build(engine::Scene& /*scene*/, const CatalogData& catalog) {
   for (const auto& lid : room.dumpsterLids) dumpster->BodyCap.emplace_back(lid.Get());
 
   KeshCharacter* character = PlayerRig::Build(player, room.playerStart, controller);
+  auto* hints = player.Add<AimHint>();
+  hints->Player = character;
+  hints->AimLine = hud.aimHint;
+  hints->GoalLine = hud.goalHint;
   Checkout(room, hud, character);
   Customers(spawner, templates, room);
   Hud::BringLoadingToFront(hud);

@@ -80,16 +80,25 @@ Node Customer(const Node& templates, const Look& look) {
   bag.Scale({0.28f, 0.34f, 0.18f});
   bag.Active(false);
 
-  // The card and the cash the player aims at to take the payment.
-  Node card = c.Child("Bankcard");
-  card.At({0.2f, h * 0.62f, 0.38f});
-  card.Shape("Card", MeshKind::Cube, {0, 0, 0}, {0.09f, 0.055f, 0.005f}, Palette::Button);
-  card.Box({0.14f, 0.1f, 0.04f});
+  // The card and the cash the player aims at to take the payment: held out
+  // in the left hand over the counter, larger than life so they read at a
+  // glance. A customer waits at the counter side-on (it queued along the
+  // counter), so they face sideways, and the aim finds them from any side.
+  const auto holdOut = [&](const std::string& name) {
+    Node held = c.Child(name);
+    held.At({-0.2f, h * 0.7f, 0.42f});
+    held.Shape("Forearm", MeshKind::Capsule, {0, -0.09f, -0.18f}, {0.08f, 0.13f, 0.08f}, look.shirt).Euler({90, 0, 0});
+    held.Shape("Hand", MeshKind::Sphere, {0, -0.09f, -0.03f}, {0.1f, 0.09f, 0.11f}, look.skin);
+    held.Box({0.3f, 0.24f, 0.3f});
+    return held;
+  };
+  Node card = holdOut("Bankcard");
+  card.Shape("Card", MeshKind::Cube, {0, 0, 0}, {0.012f, 0.16f, 0.25f}, Color(0.95f, 0.8f, 0.25f, 1));
+  card.Shape("Stripe", MeshKind::Cube, {0, 0.04f, 0}, {0.016f, 0.03f, 0.25f}, Palette::TextDark);
   card.Active(false);
-  Node cash = c.Child("CashHandy");
-  cash.At({0.2f, h * 0.62f, 0.38f});
-  cash.Shape("Notes", MeshKind::Cube, {0, 0, 0}, {0.12f, 0.06f, 0.015f}, Color(0.45f, 0.7f, 0.45f, 1));
-  cash.Box({0.16f, 0.1f, 0.05f});
+  Node cash = holdOut("CashHandy");
+  cash.Shape("Notes", MeshKind::Cube, {0, 0, 0}, {0.04f, 0.14f, 0.27f}, Color(0.45f, 0.75f, 0.45f, 1));
+  cash.Shape("Band", MeshKind::Cube, {0, 0, 0}, {0.045f, 0.145f, 0.06f}, Palette::CardLight);
   cash.Active(false);
   return c;
 }

@@ -194,11 +194,12 @@ void DrawBody(const Node& model, const CatalogEntry& entry, const ShapeSpec& spe
 engine::Text* PriceTag(const Node& level, std::string name, const Vector3& position) {
   Node tag = level.Child(std::move(name));
   tag.At(position);
-  tag.Box({0.17f, 0.075f, 0.03f});
-  tag.Shape("Plate", Cube, {0, 0, 0}, {0.16f, 0.07f, 0.01f}, Palette::PriceCard);
-  Node canvas = Ui::WorldCanvas(tag, "Label", {160, 70}, 0.001f);
+  // Large enough to read from where the player stands at the shelf.
+  tag.Box({0.21f, 0.085f, 0.03f});
+  tag.Shape("Plate", Cube, {0, 0, 0}, {0.2f, 0.08f, 0.01f}, Palette::PriceCard);
+  Node canvas = Ui::WorldCanvas(tag, "Label", {200, 80}, 0.001f);
   canvas.At({0, 0, -0.016f});
-  return Ui::Label(canvas, "Price", "", UiRect::Center({0, 0}, {160, 70}), 44, engine::TextAnchor::MiddleCenter,
+  return Ui::Label(canvas, "Price", "", UiRect::Center({0, 0}, {196, 80}), 66, engine::TextAnchor::MiddleCenter,
                    Palette::TextDark);
 }
 
@@ -227,9 +228,18 @@ TriggerShelf* BuildLevel(const Frame& frame, int32_t index, const LevelSpec& spe
     shelf->SlotsMenu.emplace_back(slot.Get());
   }
 
-  Node highlight = level.Shape("Highlight", Cube, {0, spec.clearance * 0.5f, -0.02f},
-                               {spec.width - 0.06f, spec.clearance * 0.95f, spec.depth}, Palette::Highlight);
-  highlight->GetComponent<engine::MeshRenderer>()->GetMaterial()->renderMode = engine::Material::RenderMode::Transparent;
+  // A frame round the level's opening: it marks the level without a tint
+  // over the goods standing in it.
+  Node highlight = level.Child("Highlight");
+  {
+    const float w = spec.width - 0.06f, h = spec.clearance * 0.95f, bar = 0.025f;
+    const float z = -0.02f - spec.depth * 0.5f;
+    const Color green = Palette::HighlightFrame;
+    highlight.Shape("Bottom", Cube, {0, bar * 0.5f, z}, {w, bar, bar}, green);
+    highlight.Shape("Top", Cube, {0, h - bar * 0.5f, z}, {w, bar, bar}, green);
+    highlight.Shape("Left", Cube, {(bar - w) * 0.5f, h * 0.5f, z}, {bar, h, bar}, green);
+    highlight.Shape("Right", Cube, {(w - bar) * 0.5f, h * 0.5f, z}, {bar, h, bar}, green);
+  }
   highlight.Active(false);
   shelf->ToggleShelf = highlight.Get();
 

@@ -46,7 +46,7 @@ inline constexpr engine::Color CardboardDark{0.58f, 0.43f, 0.26f, 1};
 inline constexpr engine::Color Tape{0.85f, 0.78f, 0.55f, 1};
 inline constexpr engine::Color Dumpster{0.16f, 0.42f, 0.25f, 1};
 inline constexpr engine::Color Screen{0.10f, 0.35f, 0.55f, 1};
-inline constexpr engine::Color Highlight{0.30f, 0.95f, 0.45f, 0.35f};
+inline constexpr engine::Color HighlightFrame{0.30f, 0.95f, 0.45f, 1};
 inline constexpr engine::Color PriceCard{1, 0.97f, 0.55f, 1};
 inline constexpr engine::Color Eraser{0.95f, 0.45f, 0.60f, 1};
 

@@ -1,9 +1,11 @@
 #include "content/builder/Ui.h"
 
 #include "content/builder/Palette.h"
+#include "content/builder/SliderReadout.h"
 #include "engine/core/Transform.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/Dialog.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/ScrollRect.h"
@@ -140,6 +142,9 @@ engine::Slider* Ui::Slider(const Node& parent, std::string name, std::string cap
   s->SetMaxValue(maxValue);
   Label(slider, "Caption", std::move(caption), UiRect::Top({0, 44}, {rect.size.x, 40}), 30,
         engine::TextAnchor::MiddleLeft, Palette::Text);
+  auto* readout = Label(slider, "Value", "", UiRect::TopRight({0, 44}, {160, 40}), 30, engine::TextAnchor::MiddleRight,
+                        Palette::Gold);
+  Of(readout).Add<SliderReadout>()->slider = s;
   Panel(slider, "Track", UiRect::Center({0, 0}, {rect.size.x, 14}), Palette::Track);
   auto* fill = Panel(slider, "Fill", UiRect::Center({0, 0}, {rect.size.x, 14}), Palette::Button)
                    .Get()
@@ -160,6 +165,14 @@ engine::ScrollRect* Ui::Scroll(const Node& parent, std::string name, const UiRec
   scroll->vertical = true;
   scroll->horizontal = false;
   return scroll;
+}
+
+engine::Dialog* Ui::Keys(const Node& panel, engine::Button* confirm, engine::Button* close, engine::InputField* field) {
+  auto* dialog = panel.Add<engine::Dialog>();
+  dialog->confirm = confirm;
+  dialog->close = close;
+  dialog->field = field;
+  return dialog;
 }
 
 Node Ui::Of(const engine::Component* component) { return Node(component->GetGameObject()); }

@@ -11,6 +11,7 @@
 
 namespace engine {
 class Button;
+class Dialog;
 class Image;
 class ScrollRect;
 class Slider;
@@ -81,6 +82,11 @@ class Ui {
   // A scrolling list: a viewport over a "Content" element that grows
   // downwards from the top. Returns the view; `content` receives the content.
   static engine::ScrollRect* Scroll(const Node& parent, std::string name, const UiRect& rect, Node& content);
+
+  // Makes a panel a dialog: while it is shown the window frees the pointer,
+  // Enter presses `confirm`, Esc `close`, and number keys edit `field`.
+  static engine::Dialog* Keys(const Node& panel, engine::Button* confirm, engine::Button* close,
+                              engine::InputField* field = nullptr);
 
   // The node of a component's object.
   static Node Of(const engine::Component* component);

@@ -4,6 +4,7 @@
 #include "content/builder/ListLayout.h"
 #include "content/builder/Palette.h"
 #include "content/builder/Ui.h"
+#include "content/shop/ActionKeys.h"
 #include "engine/core/Transform.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
@@ -82,12 +83,15 @@ Node BasketPanel(const Node& window, ComputerController* controller, ComputerPar
   controller->TotalPrice = Ui::Label(basket, "TotalPrice", "0<color=#14EE00>$</color>",
                                      UiRect::BottomLeft({420, 200}, {200, 50}), 32, TextAnchor::MiddleLeft);
   parts.clearBasket = Ui::Button(basket, "ClearBasket", "清空", UiRect::BottomLeft({20, 100}, {290, 84}), Palette::ButtonStop);
-  parts.order = Ui::Button(basket, "OrderBtn", "订购", UiRect::BottomRight({-20, 100}, {290, 84}), Palette::ButtonGo);
+  parts.order = Ui::Button(basket, "OrderBtn", WithKey(ConfirmKeyLabel, "订购"), UiRect::BottomRight({-20, 100}, {290, 84}),
+                           Palette::ButtonGo);
   parts.clearBasket->GetGameObject()->SetActive(false);
   parts.order->GetGameObject()->SetActive(false);
   controller->ClearBasket = parts.clearBasket->GetGameObject();
   controller->OrderBtn = parts.order->GetGameObject();
-  parts.closeBasket = Ui::Button(basket, "CloseBasket", "关闭", UiRect::Bottom({0, 12}, {260, 76}), Palette::ButtonQuiet);
+  parts.closeBasket = Ui::Button(basket, "CloseBasket", WithKey(CloseKeyLabel, "关闭"), UiRect::Bottom({0, 12}, {260, 76}),
+                                 Palette::ButtonQuiet);
+  Ui::Keys(basket, parts.order, parts.closeBasket);
   basket.Active(false);
   return basket;
 }
@@ -161,7 +165,9 @@ Node CustomizePanel(const Node& window, ComputerParts& parts, ComputerController
     offer->ExpandTwo = card.expandTwo;
     card.offer = offer;
   }
-  parts.closeCustomize = Ui::Button(page, "Back", "返回", UiRect::TopRight({-20, -16}, {200, 70}), Palette::ButtonQuiet);
+  parts.closeCustomize =
+      Ui::Button(page, "Back", WithKey(CloseKeyLabel, "返回"), UiRect::TopRight({-20, -16}, {220, 70}), Palette::ButtonQuiet);
+  Ui::Keys(page, nullptr, parts.closeCustomize);
   page.Active(false);
   return page;
 }
@@ -175,9 +181,11 @@ Node RewardPanel(const Node& window, ComputerParts& parts) {
   parts.watchAdvert = Ui::Button(reward, "WatchBtn", "观看", UiRect::Bottom({-60, 20}, {150, 70}), Palette::ButtonGo, 30);
   // Asked once per showing: the panel steps aside while the advert plays.
   Hides(parts.watchAdvert, engine::Ref<engine::GameObject>(reward.Get()));
-  auto* close = Ui::Button(reward, "CloseBtn", "关闭", UiRect::Bottom({80, 20}, {110, 70}), Palette::ButtonQuiet, 30);
+  auto* close = Ui::Button(reward, "CloseBtn", WithKey(CloseKeyLabel, "关闭"), UiRect::Bottom({80, 20}, {130, 70}),
+                           Palette::ButtonQuiet, 26);
   close->onClick.AddAuthoredListener(engine::Ref<engine::GameObject>(reward.Get()),
                                      [](engine::GameObject& panel) { panel.SetActive(false); });
+  Ui::Keys(reward, nullptr, close);
   reward.Active(false);
   return reward;
 }
@@ -194,7 +202,9 @@ ComputerParts ComputerScreen::Build(const Node& panelComputer, const std::vector
   Node window = Ui::Panel(panelComputer, "Screen", UiRect::Center({0, 0}, {1760, 960}), Palette::Window);
   Ui::Label(window, "Title", "超市电脑", UiRect::TopLeft({30, -20}, {400, 70}), 46, TextAnchor::MiddleLeft, Palette::Gold);
   controller->PriceCash = Ui::Label(window, "PriceCash", "", UiRect::Top({0, -20}, {600, 70}), 40);
-  parts.turnOff = Ui::Button(window, "TurnOff", "关闭", UiRect::TopRight({-20, -20}, {180, 76}), Palette::ButtonStop);
+  parts.turnOff =
+      Ui::Button(window, "TurnOff", WithKey(CloseKeyLabel, "关闭"), UiRect::TopRight({-20, -20}, {220, 76}), Palette::ButtonStop);
+  Ui::Keys(panelComputer, nullptr, parts.turnOff);
 
   // The menu down the left.
   parts.shop = Ui::Button(window, "Shop", "进货", UiRect::TopLeft({30, -140}, {300, 100}), Palette::Button, 40);
@@ -231,7 +241,9 @@ ComputerParts ComputerScreen::Build(const Node& panelComputer, const std::vector
     y -= 105;
   }
   parts.openBasket = Ui::Button(shopPanel, "OpenBasket", "购物车", UiRect::BottomLeft({10, 100}, {220, 84}), Palette::ButtonGo);
-  parts.closeShop = Ui::Button(shopPanel, "CloseShop", "返回", UiRect::BottomLeft({10, 10}, {220, 80}), Palette::ButtonQuiet);
+  parts.closeShop =
+      Ui::Button(shopPanel, "CloseShop", WithKey(CloseKeyLabel, "返回"), UiRect::BottomLeft({10, 10}, {220, 80}), Palette::ButtonQuiet);
+  Ui::Keys(shopPanel, nullptr, parts.closeShop);
   controller->LockPanel = LockTemplate(shopPanel).Get();
   shopPanel.Active(false);
 

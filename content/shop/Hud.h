@@ -29,6 +29,9 @@ struct HudParts {
   engine::Text* storeLevel = nullptr;
   engine::Image* levelFill = nullptr;
   Node notificationTemplate;
+  // The aim's one-line hint and the next step (written by the player's AimHint).
+  engine::Text* aimHint = nullptr;
+  engine::Text* goalHint = nullptr;
   Node loadImage;
   std::vector<Node> outline;
 
@@ -81,6 +84,7 @@ struct HudParts {
   Node bankInput;
   std::vector<Key> terminalKeys;
   engine::Button* terminalClear = nullptr;
+  engine::Text* terminalDue = nullptr;  // the total to type, on the terminal's screen
   engine::Button* checkValue = nullptr;  // "Conferm" under carPrice2
   Node receiptList;                      // first child: the hidden row template
   engine::Text* receiptTotal = nullptr;

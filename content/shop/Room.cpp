@@ -142,7 +142,9 @@ void Counter(const Node& building, RoomParts& parts) {
   Node cashier = building.Child("CashierTrigger");
   cashier.At({-3.1f, 1.0f, -3.9f}).Trigger({1.3f, 2.0f, 1.6f});
   parts.flyOut = building.Anchor("FlyOut", {-3.1f, 0, -3.9f}, {0, -60.583f, 0});
-  parts.targetOutCash = building.Anchor("TargetOutCash", {-2.2f, 0, -2.4f});
+  // Far enough out that a step or two back does not walk into the
+  // counter area again (leaving turns the view away from the counter).
+  parts.targetOutCash = building.Anchor("TargetOutCash", {-1.2f, 0, -2.0f});
   parts.facePosition = building.Anchor("FacePosition", {-5.15f, 0, -2.8f}, {0, 90, 0});
   // The queue runs back along the west wall from here.
   parts.payingZone = building.Anchor("PayingZone", {-5.8f, 0, -0.9f}, {0, 180, 0});

@@ -6,6 +6,7 @@
 #include "content/art/Icons.h"
 #include "content/builder/Palette.h"
 #include "content/builder/Ui.h"
+#include "content/shop/ActionKeys.h"
 #include "engine/core/Find.h"
 #include "engine/core/Transform.h"
 #include "engine/ui/Button.h"
@@ -36,7 +37,8 @@ struct Dialog {
 Dialog MakeDialog(const Node& canvas, std::string name, Vector2 size, std::string title) {
   Dialog d;
   d.root = Ui::FullPanel(canvas, std::move(name), Palette::Shade);
-  d.window = Ui::Panel(d.root, "Window", UiRect::Center({0, 0}, size), Palette::Window);
+  // Solid, so nothing of a panel beneath shows through.
+  d.window = Ui::Panel(d.root, "Window", UiRect::Center({0, 0}, size), Palette::WindowSolid);
   Ui::Label(d.window, "Title", std::move(title), UiRect::Top({0, -20}, {size.x - 40, 70}), 48, TextAnchor::MiddleCenter,
             Palette::Gold);
   d.root.Active(false);
@@ -44,9 +46,10 @@ Dialog MakeDialog(const Node& canvas, std::string name, Vector2 size, std::strin
 }
 
 // The button hides `panel` by its own authored action.
-void Closes(engine::Button* button, const Node& panel) {
+engine::Button* Closes(engine::Button* button, const Node& panel) {
   button->onClick.AddAuthoredListener(engine::Ref<engine::GameObject>(panel.Get()),
                                       [](engine::GameObject& p) { p.SetActive(false); });
+  return button;
 }
 
 // The settings sliders: the render scale and the three look sensitivities.
@@ -81,8 +84,10 @@ void SettingsPanel(HudParts& hud) {
 
   Ui::Button(settings.window, "MusicBtn", "背景音乐 开/关", UiRect::Center({220, -240}, {360, 110}), Palette::Button, 36);
 
-  Closes(Ui::Button(settings.window, "Close", "关闭", UiRect::Bottom({0, 40}, {320, 96}), Palette::ButtonStop, 40),
-         settings.root);
+  auto* close = Closes(Ui::Button(settings.window, "Close", WithKey(CloseKeyLabel, "关闭"), UiRect::Bottom({0, 40}, {320, 96}),
+                                  Palette::ButtonStop, 40),
+                       settings.root);
+  Ui::Keys(settings.root, close, close);
   hud.panelSettings = settings.root;
 }
 
@@ -103,7 +108,9 @@ void ColourPanel(HudParts& hud) {
   hud.colorR = made[0];
   hud.colorG = made[1];
   hud.colorB = made[2];
-  hud.colorBack = Ui::Button(colorize.window, "Back", "返回", UiRect::Bottom({0, 40}, {320, 96}), Palette::Button, 40);
+  hud.colorBack = Ui::Button(colorize.window, "Back", WithKey(CloseKeyLabel, "返回"), UiRect::Bottom({0, 40}, {320, 96}),
+                             Palette::Button, 40);
+  Ui::Keys(colorize.root, hud.colorBack, hud.colorBack);
   hud.panelColorize = colorize.root;
 }
 
@@ -111,8 +118,10 @@ void NamePanel(HudParts& hud) {
   // The first button inside confirms: the shop name is fixed, nothing to type.
   Dialog login = MakeDialog(hud.canvas, "PanelLoginName", {1000, 560}, "欢迎来到你的超市！");
   Ui::Label(login.window, "Text", "从今天起，这家小店就交给你了。\n你的店名是：超市", UiRect::Center({0, 30}, {900, 220}), 38);
-  auto* start = Ui::Button(login.window, "Confirm", "开始营业", UiRect::Bottom({0, 50}, {360, 100}), Palette::ButtonGo, 42);
+  auto* start = Ui::Button(login.window, "Confirm", WithKey(ConfirmKeyLabel, "开始营业"), UiRect::Bottom({0, 50}, {400, 100}),
+                           Palette::ButtonGo, 42);
   Closes(start, login.root);
+  Ui::Keys(login.root, start, nullptr);
   hud.panelLoginName = login.root;
 }
 
@@ -125,27 +134,36 @@ struct Card {
 const Card ControlCards[ShellPanels::TutorialCards] = {
     {"走动与视角",
      "W / A / S / D：前后左右走动\n"
-     "按住鼠标右键，或按 Tab 键：转动视角\n"
-     "（再按一次 Tab 键停止转动）\n"
-     "鼠标左键：点击屏幕上的按钮\n"
-     "「设置」里可以调节视角灵敏度"},
+     "鼠标：转动视角（开店后自动开启）\n"
+     "Tab：显示鼠标指针，点击屏幕上的按钮；\n"
+     "     再按一次 Tab 继续转动视角\n"
+     "打开的窗口：鼠标点击，Enter 确定，\n"
+     "     Esc 关闭，数字键直接输入"},
     {"搬货与上架",
-     "E：互动（电脑、店门）或拿起箱子\n"
+     "每个按钮上都写着它的按键：\n"
+     "E：互动、拿起箱子、拆箱、改价\n"
      "F：把箱子里的商品放上对准的货架\n"
-     "G：放下手里的箱子\n"
-     "Q / R：向左 / 向右旋转\n"
-     "空格键：放置货架或家具"},
+     "G：对准地面放下箱子\n"
+     "M：移动货架　Q / R：旋转　空格：放置"},
     {"开店赚钱",
-     "1. 对准电脑按 E，订购商品和货架\n"
-     "2. 送货箱在门口，上架后设定价格\n"
-     "3. 打开店门，顾客就会进来购物\n"
-     "4. 在收银台扫描商品，输入总额收款\n"
-     "卖得越多，等级越高，商品越多"},
+     "1. 对准墙角的电脑按 E，订购货架和商品\n"
+     "2. 送货箱在店门口，拆箱放好货架\n"
+     "3. 拿起商品箱按 F 上架，输入价格按 Enter\n"
+     "4. 对准店门按 E 开门，顾客就会进来\n"
+     "5. 走进收银台，E 扫描商品，输入总额收款"},
+    {"整理店铺",
+     "空箱子：按 E 拿起，走出店门，\n"
+     "     放进门外的绿色垃圾箱就清走了\n"
+     "2：拿起橡皮擦，拿着它时不会误拿箱子、\n"
+     "     误拆或误移货架，整理时更安全\n"
+     "1：空手，收起橡皮擦\n"
+     "X：离开收银台"},
 };
 
 void TutorialPages(HudParts& hud) {
   Dialog page0 = MakeDialog(hud.canvas, "PanelTutorial0", {1100, 520}, "欢迎来到你的超市！");
   Ui::Label(page0.window, "Text", "这是你的第一家小店。\n先来看看怎么操作吧……", UiRect::Center({0, -20}, {1000, 260}), 42);
+  Ui::Keys(page0.root, nullptr, nullptr);
   hud.panelTutorial0 = page0.root;
 
   Dialog page1 = MakeDialog(hud.canvas, "PanelTutorial1", {1560, 860}, "操作说明");
@@ -168,14 +186,19 @@ void TutorialPages(HudParts& hud) {
   carousel->Mode = Morvane::Enum::TypeScroll::gesture;
   carousel->Offset = offset;
   // Swiping works; the arrows call the same moves by their own actions.
-  carousel->Left = Ui::Button(page1.window, "Previous", "上一页", UiRect::Bottom({-380, 40}, {260, 96}), Palette::ButtonQuiet, 38);
-  carousel->Right = Ui::Button(page1.window, "Next", "下一页", UiRect::Bottom({380, 40}, {260, 96}), Palette::Button, 38);
+  carousel->Left = Ui::Button(page1.window, "Previous", KeyedCaption("Previous", "上一页"), UiRect::Bottom({-400, 40}, {280, 96}),
+                              Palette::ButtonQuiet, 38);
+  carousel->Right = Ui::Button(page1.window, "Next", KeyedCaption("Next", "下一页"), UiRect::Bottom({400, 40}, {280, 96}),
+                               Palette::Button, 38);
   const engine::Ref<Morvane::Helper::Scrolling> target(carousel);
   carousel->Left->onClick.AddAuthoredListener(target, [](Morvane::Helper::Scrolling& s) { s.ClickLeft(); });
   carousel->Right->onClick.AddAuthoredListener(target, [](Morvane::Helper::Scrolling& s) { s.ClickRight(); });
   Ui::Label(page1.window, "SwipeHint", "按住卡片左右拖动也可以翻页", UiRect::Bottom({0, 158}, {800, 36}), 26,
             TextAnchor::MiddleCenter, Palette::TextSoft);
-  Closes(Ui::Button(page1.window, "Close", "知道了", UiRect::Bottom({0, 40}, {320, 96}), Palette::ButtonGo, 40), page1.root);
+  auto* gotIt = Closes(Ui::Button(page1.window, "Close", WithKey(ConfirmKeyLabel, "知道了"), UiRect::Bottom({0, 40}, {360, 96}),
+                                  Palette::ButtonGo, 40),
+                       page1.root);
+  Ui::Keys(page1.root, gotIt, gotIt);
   hud.panelTutorial1 = page1.root;
 }
 

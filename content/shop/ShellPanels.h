@@ -16,7 +16,7 @@ class ShellPanels {
   ShellPanels() = delete;
 
   // Carousel cards of the controls page, in order.
-  static constexpr int TutorialCards = 3;
+  static constexpr int TutorialCards = 4;
 
   static void Build(HudParts& hud);
   // What needs the game manager and the sound manager, built after them:

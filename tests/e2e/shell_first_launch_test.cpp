@@ -135,7 +135,8 @@ TEST_F(ShellFirstLaunchTest, AFirstLaunchIsWelcomedAndTaughtThenASecondGoesStrai
     ASSERT_EQ(cards->GetTransform()->ChildCount(), content::ShellPanels::TutorialCards);
     std::string controls;
     for (auto* text : cards->GetGameObject()->GetComponentsInChildren<engine::Text>(true)) controls += text->text;
-    for (const char* key : {"W / A / S / D", "鼠标右键", "Tab", "E：", "F：", "G：", "Q / R", "空格键", "鼠标左键"})
+    for (const char* key : {"W / A / S / D", "Tab", "Enter", "Esc", "E：", "F：", "G：", "M：", "Q / R：", "空格：", "X：",
+                            "1：", "2："})
       EXPECT_NE(controls.find(key), std::string::npos) << "the controls page explains " << key;
 
     // The next arrow and a leftward swipe each turn one card.
@@ -152,6 +153,8 @@ TEST_F(ShellFirstLaunchTest, AFirstLaunchIsWelcomedAndTaughtThenASecondGoesStrai
     engine::Input::SetPointerPressed(false);
     run.Frames(1);
     EXPECT_EQ(cards->CenterChild, 2);
+    for (int card = 3; card < content::ShellPanels::TutorialCards; ++card)
+      ASSERT_TRUE(Launch::Press(ui.PanelTutorial1.Get(), "Next"));
     EXPECT_FALSE(ui.PanelTutorial1->GetTransform()->Find("Window/Next")->GetGameObject()->ActiveSelf())
         << "the last card: no next arrow";
     ASSERT_TRUE(Launch::Press(ui.PanelTutorial1.Get(), "Close"));
