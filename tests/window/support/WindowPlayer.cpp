@@ -1,0 +1,290 @@
+#include "window/support/WindowPlayer.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "app/WindowLoop.h"
+#include "content/Scenes.h"
+#include "content/ShopScene.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Find.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Mathf.h"
+#include "engine/core/Random.h"
+#include "engine/core/Transform.h"
+#include "engine/platform/GameWindow.h"
+#include "engine/render/gl/FrameRenderer.h"
+#include "engine/render/gl/PngFile.h"
+#include "engine/render/gl/UiLayout.h"
+#include "engine/storage/Prefs.h"
+#include "engine/storage/SqliteStore.h"
+#include "game/player/KeshCharacter.h"
+
+using namespace engine;
+
+namespace windowtest {
+
+struct WindowPlayer::PrefsScope {
+  explicit PrefsScope(KeyValueStore& store) : scope(store) {}
+  Prefs::Scope scope;
+};
+
+namespace {
+
+constexpr float Step = 1.0f / 60.0f;
+
+float Yaw(const Vector3& d) { return std::atan2(d.x, d.z) * Mathf::Rad2Deg; }
+float Pitch(const Vector3& d) { return std::atan2(d.y, std::sqrt(d.x * d.x + d.z * d.z)) * Mathf::Rad2Deg; }
+float Wrap(float degrees) {
+  while (degrees > 180) degrees -= 360;
+  while (degrees < -180) degrees += 360;
+  return degrees;
+}
+
+}  // namespace
+
+WindowPlayer::WindowPlayer(const std::filesystem::path& dataDir, const std::filesystem::path& shotsDir, int width,
+                           int height, uint32_t seed)
+    : shotsDir_(shotsDir) {
+  std::filesystem::create_directories(dataDir);
+  if (!shotsDir_.empty()) std::filesystem::create_directories(shotsDir_);
+  // As kesh-shop starts: the store, the seed, the scenes, the shop, the window.
+  store_ = std::make_unique<SqliteStore>(dataDir / "shop.db");
+  scope_ = std::make_unique<PrefsScope>(*store_);
+  Random::Seed(seed);
+  engine_ = std::make_unique<engine::Engine>();
+  engine_->SetBuildOrder(content::Scenes::BuildOrder());
+  engine_->LoadSceneNow(content::ShopScene::Name);
+  platform::WindowOptions options = GameWindowOptions();
+  options.window.width = width;
+  options.window.height = height;
+  options.sound = false;
+  options.pauseOnFocusLoss = false;  // nobody sits at the test display
+  options.window.vsync = false;
+  window_ = std::make_unique<platform::GameWindow>(*engine_, options);
+  mouse_ = {width * 0.5f, height * 0.5f};
+}
+
+WindowPlayer::~WindowPlayer() {
+  window_.reset();
+  engine_.reset();
+  scope_.reset();
+  store_.reset();
+}
+
+KeyValueStore& WindowPlayer::Store() { return *store_; }
+
+KeshCharacter& WindowPlayer::Character() {
+  auto* c = FindObjectOfType<KeshCharacter>();
+  if (!c) throw std::runtime_error("the running scene has no player");
+  return *c;
+}
+
+Transform& WindowPlayer::Camera() { return *Character().CameraTransform; }
+Vector3 WindowPlayer::Feet() { return Character().GetTransform()->Position(); }
+bool WindowPlayer::PointerCaptured() { return window_->Input().PointerCaptured(); }
+
+void WindowPlayer::Frames(int count, float step) {
+  for (int i = 0; i < count; ++i) window_->Step(step);
+}
+
+void WindowPlayer::Seconds(float seconds, float step) { Frames(static_cast<int>(std::lround(seconds / step)), step); }
+
+GameObject* WindowPlayer::Named(const std::string& name) {
+  GameObject* found = nullptr;
+  engine_->ForEachObject([&](GameObject* go) {
+    if (!found && go->name == name) found = go;
+  });
+  return found;
+}
+
+void WindowPlayer::Push(SDL_Event event) {
+  event.common.timestamp = SDL_GetTicks();
+  SDL_PushEvent(&event);
+}
+
+void WindowPlayer::KeyDown(SDL_Scancode key) {
+  SDL_Event e{};
+  e.type = SDL_KEYDOWN;
+  e.key.windowID = window_->Window().Id();
+  e.key.state = SDL_PRESSED;
+  e.key.keysym.scancode = key;
+  e.key.keysym.sym = SDL_GetKeyFromScancode(key);
+  if (e.key.keysym.sym == SDLK_UNKNOWN) e.key.keysym.sym = SDL_SCANCODE_TO_KEYCODE(key);
+  Push(e);
+}
+
+void WindowPlayer::KeyUp(SDL_Scancode key) {
+  SDL_Event e{};
+  e.type = SDL_KEYUP;
+  e.key.windowID = window_->Window().Id();
+  e.key.state = SDL_RELEASED;
+  e.key.keysym.scancode = key;
+  e.key.keysym.sym = SDL_GetKeyFromScancode(key);
+  if (e.key.keysym.sym == SDLK_UNKNOWN) e.key.keysym.sym = SDL_SCANCODE_TO_KEYCODE(key);
+  Push(e);
+}
+
+void WindowPlayer::Press(SDL_Scancode key) {
+  KeyDown(key);
+  Frames(1);
+  KeyUp(key);
+  Frames(1);
+}
+
+void WindowPlayer::Type(const std::string& text) {
+  for (char c : text) {
+    SDL_Scancode key = SDL_SCANCODE_UNKNOWN;
+    if (c >= '1' && c <= '9') key = static_cast<SDL_Scancode>(SDL_SCANCODE_1 + (c - '1'));
+    if (c == '0') key = SDL_SCANCODE_0;
+    if (c == '.') key = SDL_SCANCODE_PERIOD;
+    if (c >= 'a' && c <= 'z') key = static_cast<SDL_Scancode>(SDL_SCANCODE_A + (c - 'a'));
+    if (c == ' ') key = SDL_SCANCODE_SPACE;
+    KeyDown(key);
+    // A field that has the keyboard gets the character as text, as SDL sends it.
+    if (SDL_IsTextInputActive()) {
+      SDL_Event t{};
+      t.type = SDL_TEXTINPUT;
+      t.text.windowID = window_->Window().Id();
+      t.text.text[0] = c;
+      Push(t);
+    }
+    Frames(1);
+    KeyUp(key);
+    Frames(1);
+  }
+}
+
+void WindowPlayer::MoveMouseTo(const Vector2& pixel) {
+  SDL_Event e{};
+  e.type = SDL_MOUSEMOTION;
+  e.motion.windowID = window_->Window().Id();
+  e.motion.x = static_cast<Sint32>(pixel.x);
+  e.motion.y = static_cast<Sint32>(pixel.y);
+  e.motion.xrel = static_cast<Sint32>(pixel.x - mouse_.x);
+  e.motion.yrel = static_cast<Sint32>(pixel.y - mouse_.y);
+  mouse_ = pixel;
+  Push(e);
+  Frames(1);
+}
+
+void WindowPlayer::ClickAt(const Vector2& pixel, Uint8 button) {
+  MoveMouseTo(pixel);
+  SDL_Event e{};
+  e.type = SDL_MOUSEBUTTONDOWN;
+  e.button.windowID = window_->Window().Id();
+  e.button.button = button;
+  e.button.state = SDL_PRESSED;
+  e.button.clicks = 1;
+  e.button.x = static_cast<Sint32>(pixel.x);
+  e.button.y = static_cast<Sint32>(pixel.y);
+  Push(e);
+  Frames(1);
+  e.type = SDL_MOUSEBUTTONUP;
+  e.button.state = SDL_RELEASED;
+  Push(e);
+  Frames(1);
+}
+
+Rect WindowPlayer::DrawnRect(const GameObject& object) {
+  int w = 0, h = 0;
+  window_->Window().Size(w, h);
+  gl::UiLayout layout;
+  layout.Build(*engine_, static_cast<float>(w), static_cast<float>(h));
+  const gl::UiNode* node = layout.NodeOf(object);
+  if (!node) return {};
+  const gl::CanvasView& view = layout.ViewOf(*node);
+  const Vector2 a = view.ToPixels(node->rect.Min()), b = view.ToPixels(node->rect.Max());
+  return Rect::MinMax(Vector2::Min(a, b), Vector2::Max(a, b));
+}
+
+void WindowPlayer::Click(const GameObject& object) {
+  const Rect r = DrawnRect(object);
+  if (r.width <= 0 || r.height <= 0) {
+    ADD_FAILURE() << "\"" << object.name << "\" is not on the screen to be clicked";
+    return;
+  }
+  ClickAt(r.Center());
+}
+
+void WindowPlayer::MoveMouseBy(int dx, int dy) {
+  SDL_Event e{};
+  e.type = SDL_MOUSEMOTION;
+  e.motion.windowID = window_->Window().Id();
+  e.motion.x = static_cast<Sint32>(mouse_.x);
+  e.motion.y = static_cast<Sint32>(mouse_.y);
+  e.motion.xrel = dx;
+  e.motion.yrel = dy;
+  Push(e);
+  Frames(1);
+}
+
+void WindowPlayer::AimAt(const Vector3& point) {
+  const float scale = window_->Input().Settings().mouseLookScale;
+  for (int pass = 0; pass < 6; ++pass) {
+    const Vector3 now = Camera().Forward();
+    const Vector3 want = point - Camera().Position();
+    const float yaw = Wrap(Yaw(want) - Yaw(now));
+    const float pitch = Pitch(want) - Pitch(now);
+    const float perPixelX = scale * Character().SenstiveCamX, perPixelY = scale * Character().SenstiveCamY;
+    const int dx = static_cast<int>(std::lround(yaw / perPixelX));
+    const int dy = static_cast<int>(std::lround(-pitch / perPixelY));
+    if (dx == 0 && dy == 0) break;
+    MoveMouseBy(dx, dy);
+  }
+  Frames(1);
+}
+
+void WindowPlayer::WalkTo(float x, float z, float tolerance, float maxSeconds) {
+  const float scale = window_->Input().Settings().mouseLookScale;
+  bool walking = false;
+  const int limit = static_cast<int>(maxSeconds / Step);
+  for (int i = 0; i < limit; ++i) {
+    const Vector3 at = Feet();
+    const Vector3 to(x - at.x, 0, z - at.z);
+    if (to.Magnitude() <= tolerance) break;
+    // Keep the view level on the heading while walking.
+    const Vector3 now = Camera().Forward();
+    const float yaw = Wrap(Yaw(to) - Yaw(now));
+    const float pitch = -Pitch(now);
+    const int dx = static_cast<int>(std::lround(yaw / (scale * Character().SenstiveCamX)));
+    const int dy = static_cast<int>(std::lround(-pitch / (scale * Character().SenstiveCamY)));
+    if (std::abs(yaw) > 20) {
+      if (walking) KeyUp(SDL_SCANCODE_W);
+      walking = false;
+    } else if (!walking) {
+      KeyDown(SDL_SCANCODE_W);
+      walking = true;
+    }
+    if (dx != 0 || dy != 0)
+      MoveMouseBy(dx, dy);
+    else
+      Frames(1);
+  }
+  if (walking) KeyUp(SDL_SCANCODE_W);
+  Frames(2);
+  const Vector3 at = Feet();
+  EXPECT_LE(Vector3(x - at.x, 0, z - at.z).Magnitude(), tolerance + 0.25f)
+      << "the walk to (" << x << ", " << z << ") ended at (" << at.x << ", " << at.z << ")";
+}
+
+Picture WindowPlayer::Capture() {
+  Picture p;
+  p.rgba = window_->Capture(p.width, p.height);
+  return p;
+}
+
+Picture WindowPlayer::Shot(const std::string& name) {
+  Picture p = Capture();
+  if (!shotsDir_.empty()) gl::WritePng((shotsDir_ / (name + ".png")).string(), p.width, p.height, p.rgba);
+  return p;
+}
+
+void WindowPlayer::Resize(int width, int height) {
+  // Wholly on the screen, or the part beyond it is never drawn.
+  SDL_SetWindowPosition(window_->Window().Handle(), 0, 0);
+  SDL_SetWindowSize(window_->Window().Handle(), width, height);
+  Frames(3);
+}
+
+}  // namespace windowtest
