@@ -130,10 +130,15 @@ class PlayTheWindow : public GlTest {
     return goods;
   }
 
+  struct Sale {
+    ModePayement mode = ModePayement::MasterCard;
+    int goods = 0;
+    float amount = 0;
+  };
   // Serves the customer at the counter: scans every good, takes the card or
   // cash, types the total the terminal shows and confirms with Enter.
-  // Returns the way it paid.
-  ModePayement ServeOne(int number) {
+  Sale ServeOne(int number) {
+    Sale sale;
     const std::string n = std::to_string(number);
     EXPECT_TRUE(P().Until([&] { return Flags().IsBusyWithItems && !OnCounter().empty() && Counter().UsingCharacter; }, 240,
                           0.05f))
@@ -141,7 +146,7 @@ class PlayTheWindow : public GlTest {
     P().Seconds(1.0f);
     NPC* customer = Counter().UsingCharacter ? Counter().UsingCharacter->GetComponent<NPC>() : nullptr;
     EXPECT_NE(customer, nullptr);
-    if (!customer) return ModePayement::MasterCard;
+    if (!customer) return sale;
     const engine::Ref<NPC> served(customer);
     P().Shot("30-customer-" + n);
     for (int guard = 0; !OnCounter().empty() && guard < 10; ++guard) {
@@ -153,12 +158,13 @@ class PlayTheWindow : public GlTest {
       }
       EXPECT_TRUE(Shown(Links().BtnInteract)) << "no scan offer at the good";
       P().Press(SDL_SCANCODE_E);
+      ++sale.goods;
       const engine::Ref<ItemInfo> flying(good);
       P().Until([&] { return !flying || !flying->GetTransform()->Parent(); }, 3);
       P().Seconds(0.1f);
     }
     EXPECT_TRUE(P().Until([&] { return Flags().IsCheckingMethode; }, 3));
-    const ModePayement mode = served->Mode;
+    const ModePayement mode = sale.mode = served->Mode;
     GameObject* held = mode == ModePayement::Cash ? served->CashHandy.Get() : served->Bankcard.Get();
     P().AimAt(Middle(held));
     P().Shot(std::string("32-") + (mode == ModePayement::Cash ? "cash-" : "card-") + n);
@@ -181,11 +187,12 @@ class PlayTheWindow : public GlTest {
     P().Shot("34-typed-" + n);
     P().Press(SDL_SCANCODE_RETURN);
     P().Frames(2);
-    EXPECT_FLOAT_EQ(Balance(), before + std::stof(total)) << "the typed total " << total << " was booked";
+    sale.amount = std::stof(total);
+    EXPECT_FLOAT_EQ(Balance(), before + sale.amount) << "the typed total " << total << " was booked";
     EXPECT_TRUE(!served || served->ShouldGo);
     P().Seconds(2.3f);
     EXPECT_TRUE(P().PointerCaptured()) << "look mode is back after the terminal closes";
-    return mode;
+    return sale;
   }
 
   testing_support::TempDir dir;
@@ -329,13 +336,16 @@ TEST_F(PlayTheWindow, AFirstRoundWithKeysAndMouseFromTheShopsNameToTwoSales) {
   P().Shot("20-counter");
   const float opened = Balance();
   bool card = false, cash = false;
+  float paid = opened;
+  int sold = 0;
   for (int served = 1; served <= 4 && !(card && cash) && !HasFatalFailure(); ++served) {
-    const ModePayement mode = ServeOne(served);
-    (mode == ModePayement::Cash ? cash : card) = true;
+    const Sale sale = ServeOne(served);
+    (sale.mode == ModePayement::Cash ? cash : card) = true;
+    paid += sale.amount;
+    sold += sale.goods;
   }
   EXPECT_TRUE(card) << "a card customer was served";
   EXPECT_TRUE(cash) << "a cash customer was served";
-  EXPECT_GT(Balance(), opened);
 
   // X leaves the counter; a step back does not lock the player in again.
   P().Shot("40-before-leaving");
@@ -348,8 +358,20 @@ TEST_F(PlayTheWindow, AFirstRoundWithKeysAndMouseFromTheShopsNameToTwoSales) {
   EXPECT_FALSE(Counter().IsLocked) << "one step back locked the player in again";
   P().Shot("41-left-the-counter");
 
-  // What the shop holds at the end: the money of the sales, the goods left.
-  EXPECT_EQ(Controller().TotalItems, 6 - static_cast<int>(6 - Controller().TotalItems));
+  // What the saved shop holds at the end: the order paid, every sale booked;
+  // the goods not sold on the level and in its saved slots (a customer may
+  // still be shopping with some in the basket).
+  EXPECT_FLOAT_EQ(opened, 700.0f - 150 - 6 * 2.5f);
+  EXPECT_FLOAT_EQ(Balance(), paid);
+  EXPECT_GE(sold, 2);
+  int onLevel = 0, saved = 0;
+  for (const auto& slot : level.SlotsMenu) {
+    onLevel += slot->GetTransform()->ChildCount() > 0 ? 1 : 0;
+    saved += P().Store().GetString(level.SlotKey(*slot)).find("/active/") != std::string::npos ? 1 : 0;
+  }
+  EXPECT_EQ(onLevel, Controller().TotalItems);
+  EXPECT_EQ(saved, onLevel) << "the saved slots say what the level holds";
+  EXPECT_LE(onLevel, 6 - sold);
   EXPECT_EQ(P().Engine().HookErrors(), 0);
 }
 
