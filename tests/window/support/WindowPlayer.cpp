@@ -3,31 +3,24 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/Options.h"
+#include "app/Startup.h"
 #include "app/WindowLoop.h"
-#include "content/Scenes.h"
-#include "content/ShopScene.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Find.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Mathf.h"
-#include "engine/core/Random.h"
 #include "engine/core/Transform.h"
 #include "engine/platform/GameWindow.h"
 #include "engine/render/gl/FrameRenderer.h"
 #include "engine/render/gl/PngFile.h"
 #include "engine/render/gl/UiLayout.h"
-#include "engine/storage/Prefs.h"
 #include "engine/storage/SqliteStore.h"
 #include "game/player/KeshCharacter.h"
 
 using namespace engine;
 
 namespace windowtest {
-
-struct WindowPlayer::PrefsScope {
-  explicit PrefsScope(KeyValueStore& store) : scope(store) {}
-  Prefs::Scope scope;
-};
 
 namespace {
 
@@ -46,33 +39,25 @@ float Wrap(float degrees) {
 WindowPlayer::WindowPlayer(const std::filesystem::path& dataDir, const std::filesystem::path& shotsDir, int width,
                            int height, uint32_t seed)
     : shotsDir_(shotsDir) {
-  std::filesystem::create_directories(dataDir);
   if (!shotsDir_.empty()) std::filesystem::create_directories(shotsDir_);
-  // As kesh-shop starts: the store, the seed, the scenes, the shop, the window.
-  store_ = std::make_unique<SqliteStore>(dataDir / "shop.db");
-  scope_ = std::make_unique<PrefsScope>(*store_);
-  Random::Seed(seed);
-  engine_ = std::make_unique<engine::Engine>();
-  engine_->SetBuildOrder(content::Scenes::BuildOrder());
-  engine_->LoadSceneNow(content::ShopScene::Name);
-  platform::WindowOptions options = GameWindowOptions();
-  options.window.width = width;
-  options.window.height = height;
-  options.sound = false;
-  options.pauseOnFocusLoss = false;  // nobody sits at the test display
-  options.window.vsync = false;
-  window_ = std::make_unique<platform::GameWindow>(*engine_, options);
-  mouse_ = {width * 0.5f, height * 0.5f};
+  std::string error;
+  const auto options = ParseOptions(
+      {"--data-dir", dataDir.string(), "--seed", std::to_string(seed), "--start-scene", "shop"}, error);
+  if (!options) throw std::runtime_error(error);
+  launch_ = std::make_unique<app::Launch>(*options);
+  platform::WindowOptions window = ForTest(GameWindowOptions(), width, height);
+  window.window.hidden = false;  // shown: resized, full screen and read back as a player's is
+  window_ = std::make_unique<platform::GameWindow>(launch_->Engine(), window);
+  mouse_ = {static_cast<float>(width) * 0.5f, static_cast<float>(height) * 0.5f};
 }
 
 WindowPlayer::~WindowPlayer() {
   window_.reset();
-  engine_.reset();
-  scope_.reset();
-  store_.reset();
+  launch_.reset();
 }
 
-KeyValueStore& WindowPlayer::Store() { return *store_; }
+engine::Engine& WindowPlayer::Engine() { return launch_->Engine(); }
+KeyValueStore& WindowPlayer::Store() { return launch_->Store(); }
 
 KeshCharacter& WindowPlayer::Character() {
   auto* c = FindObjectOfType<KeshCharacter>();
@@ -92,7 +77,7 @@ void WindowPlayer::Seconds(float seconds, float step) { Frames(static_cast<int>(
 
 GameObject* WindowPlayer::Named(const std::string& name) {
   GameObject* found = nullptr;
-  engine_->ForEachObject([&](GameObject* go) {
+  launch_->Engine().ForEachObject([&](GameObject* go) {
     if (!found && go->name == name) found = go;
   });
   return found;
@@ -190,7 +175,7 @@ Rect WindowPlayer::DrawnRect(const GameObject& object) {
   int w = 0, h = 0;
   window_->Window().Size(w, h);
   gl::UiLayout layout;
-  layout.Build(*engine_, static_cast<float>(w), static_cast<float>(h));
+  layout.Build(launch_->Engine(), static_cast<float>(w), static_cast<float>(h));
   const gl::UiNode* node = layout.NodeOf(object);
   if (!node) return {};
   const gl::CanvasView& view = layout.ViewOf(*node);

@@ -18,11 +18,13 @@
 #include "engine/ui/Rect.h"
 #include "window/support/WindowTest.h"
 
+namespace app {
+class Launch;
+}
 namespace engine {
 class Engine;
 class GameObject;
 class KeyValueStore;
-class SqliteStore;
 class Transform;
 namespace platform {
 class GameWindow;
@@ -34,8 +36,9 @@ namespace windowtest {
 
 class WindowPlayer {
  public:
-  // Starts the game on a store in `dataDir` as kesh-shop does, in a window
-  // of width × height; screenshots go to `shotsDir` (none when empty).
+  // Starts the game as kesh-shop --data-dir DIR --seed N --start-scene shop
+  // does, in its window of width × height; screenshots go to `shotsDir`
+  // (none when empty).
   WindowPlayer(const std::filesystem::path& dataDir, const std::filesystem::path& shotsDir, int width = 1280,
                int height = 720, uint32_t seed = 1);
   ~WindowPlayer();
@@ -43,7 +46,7 @@ class WindowPlayer {
   WindowPlayer& operator=(const WindowPlayer&) = delete;
 
   engine::platform::GameWindow& Window() { return *window_; }
-  engine::Engine& Engine() { return *engine_; }
+  engine::Engine& Engine();
   engine::KeyValueStore& Store();
   KeshCharacter& Character();
   engine::Transform& Camera();
@@ -102,10 +105,7 @@ class WindowPlayer {
   void Push(SDL_Event event);
 
   std::filesystem::path shotsDir_;
-  std::unique_ptr<engine::SqliteStore> store_;
-  struct PrefsScope;
-  std::unique_ptr<PrefsScope> scope_;
-  std::unique_ptr<engine::Engine> engine_;
+  std::unique_ptr<app::Launch> launch_;
   std::unique_ptr<engine::platform::GameWindow> window_;
   engine::Vector2 mouse_{640, 360};
 };
