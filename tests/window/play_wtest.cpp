@@ -359,8 +359,9 @@ TEST_F(PlayTheWindow, AFirstRoundWithKeysAndMouseFromTheShopsNameToTwoSales) {
   P().Shot("41-left-the-counter");
 
   // What the saved shop holds at the end: the order paid, every sale booked;
-  // the goods not sold on the level and in its saved slots (a customer may
-  // still be shopping with some in the basket).
+  // the goods not sold on the level and in its saved slots. A customer may
+  // still be shopping: its goods are owed to the level until it pays, so
+  // the saved slots still count them.
   EXPECT_FLOAT_EQ(opened, 700.0f - 150 - 6 * 2.5f);
   EXPECT_FLOAT_EQ(Balance(), paid);
   EXPECT_GE(sold, 2);
@@ -369,9 +370,11 @@ TEST_F(PlayTheWindow, AFirstRoundWithKeysAndMouseFromTheShopsNameToTwoSales) {
     onLevel += slot->GetTransform()->ChildCount() > 0 ? 1 : 0;
     saved += P().Store().GetString(level.SlotKey(*slot)).find("/active/") != std::string::npos ? 1 : 0;
   }
+  int owed = 0;
+  for (const ItemInfo* good : engine::FindObjectsOfType<ItemInfo>(false)) owed += good->TakenFrom.Get() == &level ? 1 : 0;
   EXPECT_EQ(onLevel, Controller().TotalItems);
-  EXPECT_EQ(saved, onLevel) << "the saved slots say what the level holds";
-  EXPECT_LE(onLevel, 6 - sold);
+  EXPECT_EQ(saved, onLevel + owed) << "the saved slots say what the level holds and what is owed to it";
+  EXPECT_EQ(saved, 6 - sold) << "only the goods paid for have left the saved shop";
   EXPECT_EQ(P().Engine().HookErrors(), 0);
 }
 
