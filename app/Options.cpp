@@ -29,6 +29,8 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
       o.version = true;
     } else if (a == "--frame-stats") {
       o.frameStats = true;
+    } else if (a == "--verbose") {
+      o.verbose = true;
     } else if (a == "--headless") {
       o.headless = true;
     } else if (a == "--fresh") {
@@ -112,6 +114,8 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
     return std::nullopt;
   }
   if (o.autoplay && !o.secondsGiven) o.seconds = AutoplayDaySeconds;
+  // The bot plays at the fixed frame time; a window would wait for a player.
+  if (o.autoplay) o.headless = true;
   return o;
 }
 
@@ -124,7 +128,7 @@ std::string UsageText() {
          "\n"
          "  --headless        run without a window, at a fixed frame time, as fast as possible\n"
          "  --seconds N       simulated seconds for a headless run (default 60; 600 with --autoplay)\n"
-         "  --autoplay        the player bot plays: orders, stocks, prices, opens, serves;\n"
+         "  --autoplay        the player bot plays headless: orders, stocks, prices, opens, serves;\n"
          "                    shows its progress and ends with a day report\n"
          "  --report FILE     with --autoplay: a PNG chart of balance and customers over the day\n"
          "  --seed N          seed of the random generator, so a run replays exactly (default 1)\n"
@@ -140,6 +144,8 @@ std::string UsageText() {
          "                    desktop: an on-screen stand-in plays each advert for 2 s and\n"
          "                    pays its reward, as a phone's host application would\n"
          "  --frame-stats     in the window, print draw calls and CPU time every two seconds\n"
+         "  --verbose         print the engine's and the game's diagnostics on the console too;\n"
+         "                    they are always kept in kesh-shop.log in the data folder\n"
          "  --version         print the version\n"
          "  --help            print this text\n";
 }

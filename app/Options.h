@@ -11,7 +11,8 @@ struct Options {
   bool version = false;
   bool headless = false;
   bool fresh = false;
-  bool frameStats = false;  // window: print draw calls and CPU time every few seconds
+  bool frameStats = false;
+  bool verbose = false;  // every diagnostic line on the console too, not only in the log file  // window: print draw calls and CPU time every few seconds
   std::string dataDir;  // empty: the default location
   uint32_t seed = 1;
   float seconds = 60.0f;

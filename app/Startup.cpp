@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "app/DataDir.h"
+#include "app/LogFile.h"
 #include "content/Scenes.h"
 #include "content/ShopScene.h"
 #include "content/publisher/PublisherScenes.h"
@@ -69,6 +70,7 @@ Launch::Launch(const Options& options) {
   dataDir_ = options.dataDir.empty() ? engine::SqliteStore::DefaultDataDir() : std::filesystem::path(options.dataDir);
   const std::filesystem::path storeFile = DataDir::StoreFile(dataDir_);
   lock_ = std::make_unique<engine::FolderLock>(dataDir_);
+  log_ = std::make_unique<LogFile>(dataDir_, options.verbose);
   // A start that was setting an old shop aside when it stopped is finished first.
   engine::FinishSettingAside(storeFile);
   if (options.fresh) setAside_ = DataDir::SetAside(storeFile);
@@ -89,8 +91,11 @@ Launch::~Launch() {
   engine::HostBridge::SetHost(std::move(previousHost_));
   scope_.reset();
   store_.reset();
+  log_.reset();
   lock_.reset();
 }
+
+std::filesystem::path Launch::LogPath() const { return log_->Path(); }
 
 void Launch::CloseScenes() { engine_.reset(); }
 

@@ -18,6 +18,8 @@ class SqliteStore;
 
 // How one start of kesh-shop sets itself up. main and the tests that start
 // the game as a player does go through here, so they cannot drift apart.
+class LogFile;
+
 namespace app {
 
 // What --start-scene takes, in build order, and the scene each one loads.
@@ -38,9 +40,10 @@ std::string StartScene(const Options& options);
 
 // One start, in main's order: the catalog is read first (a bad one stops the
 // start before the saved shop is opened); then the data folder, locked
-// against a second copy before anything in it is touched, and its store
-// (with --fresh the old store is set aside first), whose values the game
-// could not use are put back to a new shop's; the seed; the host
+// against a second copy before anything in it is touched, its log file
+// (LogFile: every diagnostic line of the run) and its store (with --fresh
+// the old store is set aside first), whose values the game could not use
+// are put back to a new shop's; the seed; the host
 // application (--host; the one before comes back when the launch ends);
 // then an engine with the build order and the first scene loaded. Platform errors
 // (content::CatalogError, engine::StoreError) are thrown from here.
@@ -54,6 +57,8 @@ class Launch {
   engine::Engine& Engine() { return *engine_; }
   engine::SqliteStore& Store() { return *store_; }
   const std::filesystem::path& DataFolder() const { return dataDir_; }
+  // Where this run's diagnostics are kept.
+  std::filesystem::path LogPath() const;
   // True when the store held no shop before this start.
   bool FirstLaunch() const { return firstLaunch_; }
   // With --fresh: the old store's new name, or empty when there was none.
@@ -71,6 +76,7 @@ class Launch {
   // Torn down in reverse: the scenes go before the store they write to, the
   // store before the lock that keeps other copies off it.
   std::unique_ptr<engine::FolderLock> lock_;
+  std::unique_ptr<LogFile> log_;
   std::unique_ptr<engine::SqliteStore> store_;
   std::unique_ptr<Scope> scope_;
   std::unique_ptr<engine::Engine> engine_;

@@ -2,7 +2,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <unistd.h>
@@ -57,14 +59,18 @@ long ResidentKilobytes() {
 // The bot plays the day: a line of progress each simulated ten seconds, the
 // resident memory each simulated minute, and every broken invariant as it
 // is found.
-int RunAutoplay(engine::Engine& engine, const Options& options) {
+int RunAutoplay(engine::Engine& engine, const Options& options, const std::filesystem::path& logPath) {
   std::printf("autoplay: the player bot plays %.0f simulated seconds\n", options.seconds);
   std::fflush(stdout);
   autoplay::AutoplayBot bot(engine, options.seconds, [](const autoplay::DaySample& s) {
     const int second = static_cast<int>(s.time + 0.5f);
     for (const std::string& what : s.violations) std::printf("[%3d:%02d] break: %s\n", second / 60, second % 60, what.c_str());
     if (second % 60 == 0)
-      if (const long kb = ResidentKilobytes(); kb > 0) std::printf("[%3d:%02d] memory %ld kB\n", second / 60, second % 60, kb);
+      if (const long kb = ResidentKilobytes(); kb > 0) {
+        char line[64];
+        std::snprintf(line, sizeof line, "[%3d:%02d] memory %ld kB", second / 60, second % 60, kb);
+        engine::Log::Info(line);
+      }
     if (second % 10 == 0)
       std::printf("[%3d:%02d] balance %8.2f$  level %d  served %d  %s\n", second / 60, second % 60, s.balance,
                   s.level, s.served, s.storeOpen ? "open" : "closed");
@@ -72,6 +78,7 @@ int RunAutoplay(engine::Engine& engine, const Options& options) {
   });
   const autoplay::DayReport report = bot.Play();
   std::fputs(report.Text().c_str(), stdout);
+  std::printf("the game's diagnostics of this run: %s\n", logPath.c_str());
   if (!options.report.empty()) {
     const autoplay::RgbImage chart = autoplay::DrawDayChart(report.samples);
     std::vector<uint8_t> rgba;
@@ -82,7 +89,8 @@ int RunAutoplay(engine::Engine& engine, const Options& options) {
     std::printf("chart of the day (balance green, customers served blue): %s\n", options.report.c_str());
   }
   if (engine.HookErrors() > 0) {
-    std::fprintf(stderr, "kesh-shop: %d component errors during the run (see the log above)\n", engine.HookErrors());
+    std::fprintf(stderr, "kesh-shop: %d component errors during the run (see %s)\n", engine.HookErrors(),
+                 logPath.c_str());
     return 1;
   }
   return 0;
@@ -120,7 +128,8 @@ int Run(app::Launch& launch, const Options& options) {
     return TakeScreenshot(engine, options.screenshot);
   }
   if (!options.headless) return ::RunWindow(engine, GameWindowOptions(options.frameStats));
-  if (options.autoplay) return RunAutoplay(engine, options);
+  const std::filesystem::path logPath = launch.LogPath();
+  if (options.autoplay) return RunAutoplay(engine, options, logPath);
 
   constexpr float frameTime = 1.0f / 60.0f;
   const auto started = std::chrono::steady_clock::now();
@@ -128,9 +137,11 @@ int Run(app::Launch& launch, const Options& options) {
   for (long i = 0; i < frames; ++i) engine.Frame(frameTime);
   const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
   std::printf("ran %ld frames (%.1f simulated seconds) in %.3f s of wall time\n", frames, options.seconds, wall);
+  std::printf("the game's diagnostics of this run: %s\n", logPath.c_str());
 
   if (engine.HookErrors() > 0) {
-    std::fprintf(stderr, "kesh-shop: %d component errors during the run (see the log above)\n", engine.HookErrors());
+    std::fprintf(stderr, "kesh-shop: %d component errors during the run (see %s)\n", engine.HookErrors(),
+                 logPath.c_str());
     return 1;
   }
   return 0;
@@ -154,6 +165,15 @@ int main(int argc, char** argv) {
     std::printf("kesh-shop %s\n", KESH_VERSION);
     return 0;
   }
+
+  // The console has the player's lines, the errors and the notices; every other
+  // diagnostic goes to the log file (app::Launch), and with --verbose it
+  // prints them here too.
+  engine::Log::SetSink([verbose = options->verbose](engine::Log::Level level, std::string_view line) {
+    const bool forThePlayer = level == engine::Log::Level::Error || level == engine::Log::Level::Notice;
+    if (!verbose && forThePlayer)
+      std::fprintf(stderr, "%s%.*s\n", engine::Log::Prefix(level), static_cast<int>(line.size()), line.data());
+  });
 
   try {
     if (!options->headless && options->screenshot.empty() && !HasDisplay()) {

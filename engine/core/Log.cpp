@@ -10,20 +10,14 @@ namespace engine::Log {
 namespace {
 bool enabled = true;
 Sink sink;
-
-const char* Prefix(Level level) {
-  switch (level) {
-    case Level::Info: return "";
-    case Level::Warning: return "warning: ";
-    case Level::Error: return "error: ";
-  }
-  return "";
-}
+Sink record;
 
 void Write(Level level, std::string_view message) {
-  if (!enabled) return;
+  if (!enabled && !record) return;
   // Lines carry saved and shipped names; each stays one harmless line.
   const std::string line = PrintableText(message);
+  if (record) record(level, line);
+  if (!enabled) return;
   if (sink) {
     sink(level, line);
     return;
@@ -32,12 +26,24 @@ void Write(Level level, std::string_view message) {
 }
 }  // namespace
 
+const char* Prefix(Level level) {
+  switch (level) {
+    case Level::Info:
+    case Level::Notice: return "";
+    case Level::Warning: return "warning: ";
+    case Level::Error: return "error: ";
+  }
+  return "";
+}
+
 void Info(std::string_view message) { Write(Level::Info, message); }
+void Notice(std::string_view message) { Write(Level::Notice, message); }
 void Warning(std::string_view message) { Write(Level::Warning, message); }
 void Error(std::string_view message) { Write(Level::Error, message); }
 void SetEnabled(bool on) { enabled = on; }
 bool Enabled() { return enabled; }
 void SetSink(Sink s) { sink = std::move(s); }
+void SetRecord(Sink r) { record = std::move(r); }
 
 Capture::Capture() : previousSink_(sink), previousEnabled_(enabled) {
   enabled = true;

@@ -539,7 +539,7 @@ void SqliteStore::AllSaved() {
   unsaved_.clear();
   if (unsavedReason_.empty()) return;
   unsavedReason_.clear();
-  Log::Info(Describe("saved again; every change is kept"));
+  Log::Notice(Describe("saved again; every change is kept"));
 }
 
 void SqliteStore::SetString(std::string_view key, std::string_view value) {

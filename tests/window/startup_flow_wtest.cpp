@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,6 +23,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Find.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
 #include "engine/host/HostBridge.h"
 #include "engine/platform/GameWindow.h"
 #include "engine/render/gl/FrameRenderer.h"
@@ -163,6 +166,14 @@ TEST_F(StartupFlow, AFirstStartClicksThroughEveryScreenAndClaimsTheDaysReward) {
   ASSERT_EQ(Scene(), screens::HomeName) << "agreeing opens the home screen";
 
   Frame();
+  // The splash switched the log off, as the game's rules say; the log file still records.
+  EXPECT_FALSE(Log::Enabled());
+  {
+    std::ifstream log(launch->LogPath());
+    std::stringstream text;
+    text << log.rdbuf();
+    EXPECT_NE(text.str().find("isNewDay"), std::string::npos) << "the calendar's check is in " << launch->LogPath();
+  }
   GameObject* signIn = InPanel("签到");
   ASSERT_TRUE(signIn && signIn->ActiveInHierarchy()) << "the first home screen opens the sign-in calendar";
   GameObject* today = InPanel("签到/主签到/Day1/guang");
