@@ -180,7 +180,7 @@ int main(int argc, char** argv) {
       // Without a display the bot plays an opening day, unless told what else to run.
       std::puts("kesh-shop: no display found, running headless (see --help)");
       std::puts("kesh-shop: to play yourself, start kesh-shop on a desktop (X11 or Wayland): it opens a window;\n"
-                "           walk with W/A/S/D, hold the right mouse button (or press Tab) to look, E to interact");
+                "           walk with W/A/S/D, the mouse looks around (Tab frees the pointer), E to interact");
       options->headless = true;
       if (args.empty()) {
         options->autoplay = true;

@@ -2,10 +2,13 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/render/gl/CjkFont.h"
+#include "engine/render/gl/FrameRenderer.h"
+#include "engine/render/gl/UiPainter.h"
 #include "engine/render/gl/UiLayout.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
@@ -13,6 +16,7 @@
 #include "engine/ui/InputField.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/ScrollRect.h"
+#include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "window/support/WindowTest.h"
 
@@ -148,6 +152,62 @@ TEST(UiLayout, ScrollViewsClipTheirContentAndPlaceholdersHideBehindText) {
   const auto* hit = layout.HitTest({960, 1080 - 140});  // pixels count from the top
   ASSERT_TRUE(hit);
   EXPECT_EQ(hit->object->name, "field") << "a hidden placeholder does not catch presses";
+}
+
+TEST(UiLayout, ASlidersHandleStaysOnItsTrackAtBothEnds) {
+  Engine engine;
+  GameObject* canvas = AddCanvas();
+  Image* track = AddImage(canvas, "LookX", {0.5f, 0.5f}, {800, 40}, {0, 0}, Color::White());
+  auto* slider = track->GetGameObject()->AddComponent<Slider>();
+  GameObject* handle = AddImage(track->GetGameObject(), "Handle", {0, 0.5f}, {36, 36}, {0, 0}, Color::White())->GetGameObject();
+  for (const float value : {0.0f, 0.5f, 1.0f}) {
+    SCOPED_TRACE(value);
+    slider->SetNormalizedValue(value);
+    UiLayout layout;
+    layout.Build(engine, 1920, 1080);
+    const Rect t = layout.NodeOf(*track->GetGameObject())->rect, h = layout.NodeOf(*handle)->rect;
+    EXPECT_GE(h.x, t.x - 0.01f);
+    EXPECT_LE(h.x + h.width, t.x + t.width + 0.01f);
+    EXPECT_NEAR(h.x - t.x, (t.width - h.width) * value, 0.01f) << "the knob shows the value along the track";
+  }
+}
+
+using TextWrap = GlTest;
+
+TEST_F(TextWrap, LinesBreakBetweenChineseCharactersButKeepNumbersWithTheirUnitAndPunctuation) {
+  gl::FrameRenderer renderer;
+  gl::UiPainter painter(renderer.Fonts());
+  const std::string text = "价格不能超过市场价格的1.7倍，也不能低于它的1/1.7";
+  renderer.RequireText(text);
+  renderer.Fonts().Rebuild();
+  const std::vector<std::string> whole = {"1.7倍", "1/1.7"};
+  bool wrapped = false;
+  for (float width = 60; width <= 700; width += 7) {
+    SCOPED_TRACE(width);
+    const auto laid = painter.LayOutText(text, 28, {0, 0, width, 1000}, TextAnchor::UpperLeft);
+    std::string joined;
+    for (const auto& line : laid.lines) {
+      const std::string shown(line.begin, line.end);
+      joined += shown;
+      EXPECT_NE(shown.rfind("，", 0), 0u) << "a line starts with a comma: " << shown;
+      if (laid.lines.size() > 1 && line.width > width + 1) {
+        // Only a piece that cannot be broken may be wider than the line.
+        EXPECT_TRUE(shown == "1.7倍，" || shown == "1/1.7" || shown == "1.7倍") << shown;
+      }
+    }
+    EXPECT_EQ(joined, text) << "nothing lost or repeated";
+    wrapped = wrapped || laid.lines.size() > 1;
+    for (const std::string& piece : whole) EXPECT_NE(joined.find(piece), std::string::npos);
+    for (size_t i = 0; i + 1 < laid.lines.size(); ++i) {
+      const std::string a(laid.lines[i].begin, laid.lines[i].end), b(laid.lines[i + 1].begin, laid.lines[i + 1].end);
+      for (const std::string& piece : whole)
+        for (size_t cut = 1; cut < piece.size(); ++cut)
+          EXPECT_FALSE(a.size() >= cut && a.compare(a.size() - cut, cut, piece, 0, cut) == 0 &&
+                       b.compare(0, piece.size() - cut, piece, cut, piece.size() - cut) == 0)
+              << "\"" << piece << "\" broken between \"" << a << "\" and \"" << b << "\"";
+    }
+  }
+  EXPECT_TRUE(wrapped) << "narrow boxes wrap";
 }
 
 TEST(CjkFont, FindsAnInstalledChineseFont) {

@@ -34,6 +34,7 @@
 #include "game/stock/KeshShelf.h"
 #include "game/stock/TriggerShelf.h"
 #include "support/TempDir.h"
+#include "window/support/ScreenCheck.h"
 #include "window/support/WindowPlayer.h"
 
 using namespace windowtest;
@@ -177,7 +178,7 @@ class PlayTheWindow : public GlTest {
     GameObject* due = Below(Counter().BankInput.Get(), "Due");
     EXPECT_TRUE(due && due->ActiveInHierarchy());
     std::string shown = due ? due->GetComponentInChildren<engine::Text>()->text : "";
-    P().Shot("33-terminal-" + n);
+    ExpectScreenFits(P(), "33-terminal-" + n);
     const std::string prefix = "应付：";
     EXPECT_EQ(shown.rfind(prefix, 0), 0u) << shown;
     std::string total = shown.substr(std::min(shown.size(), prefix.size()));
@@ -299,7 +300,7 @@ TEST_F(PlayTheWindow, AFirstRoundWithKeysAndMouseFromTheShopsNameToTwoSales) {
   ASSERT_TRUE(P().Until([&] { return Panels().PanelPrices->ActiveSelf(); }, 3)) << "a fresh level asks for its price";
   P().Frames(2);
   EXPECT_FALSE(P().PointerCaptured()) << "the price dialog frees the pointer";
-  P().Shot("11-price-dialog");
+  ExpectScreenFits(P(), "11-price-dialog");
 
   // The price typed on the keyboard replaces the suggested one; Enter sets it.
   P().Type("3.2");

@@ -143,7 +143,9 @@ const char* WrapPosition(const ImFont& font, float scale, const char* begin, con
                                  (IsWide(previous) && !IsWide(c) && c != ' '));
     if (mayBreakBefore) lastBreak = begin + at;
     x += font.GetCharAdvance(static_cast<ImWchar>(c <= 0xFFFF ? c : 0xFFFD)) * scale;
-    if (x > width && at > 0 && c != ' ') return lastBreak ? lastBreak : begin + at;
+    // With no break to go back to, the piece is cut where it overflows, but
+    // a closing mark stays on the line it closes.
+    if (x > width && at > 0 && c != ' ' && (lastBreak || !IsClosingMark(c))) return lastBreak ? lastBreak : begin + at;
     previous = c;
   }
   return end;
