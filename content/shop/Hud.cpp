@@ -76,7 +76,8 @@ void StatusBar(HudParts& hud) {
 void Notifications(HudParts& hud) {
   // On a canvas of their own over every panel, and never in a click's way.
   Node canvas = Ui::Canvas("NotificationCanvas", 10);
-  Node list = Ui::Element(canvas, "Notifications", UiRect::Top({0, -120}, {760, 0}));
+  // Below the balance and the goal line, clear of a panel's title row.
+  Node list = Ui::Element(canvas, "Notifications", UiRect::Top({0, -180}, {760, 0}));
   auto* layout = list.Add<ListLayout>();
   layout->cell = {760, 66};
   layout->spacing = {0, 8};

@@ -11,10 +11,15 @@
 
 #include "engine/core/Find.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
 #include "engine/platform/GameWindow.h"
+#include "engine/render/gl/FrameRenderer.h"
+#include "engine/render/gl/UiLayout.h"
+#include "engine/ui/Text.h"
 #include "game/frame/KeshController.h"
 #include "game/frame/KeshLinker.h"
 #include "game/frame/KeshUI.h"
+#include "game/stock/ComputerButtons.h"
 #include "game/stock/ComputerController.h"
 #include "support/TempDir.h"
 #include "window/support/ScreenCheck.h"
@@ -41,6 +46,30 @@ class ShopScreens : public GlTest {
   }
 
   WindowPlayer& P() { return *player; }
+  static GameObject* Below(GameObject* root, const std::string& name) {
+    GameObject* found = nullptr;
+    root->ForEachInHierarchy([&](GameObject* go) {
+      if (!found && go->name == name) found = go;
+    });
+    return found;
+  }
+  GameObject* Page(const std::string& caption) {
+    for (const auto& page : Controller().ComputerController->COMP)
+      if (page->GetGameObject()->GetComponentInChildren<engine::Text>()->text == caption) return page->GetGameObject();
+    return nullptr;
+  }
+  GameObject* Entry(const std::string& name) {
+    for (const auto& page : Controller().ComputerController->COMP) {
+      if (!page->ScroolView->ActiveInHierarchy()) continue;
+      engine::Transform* content = page->ContentContainer->GetTransform();
+      for (int i = 1; i < content->ChildCount(); ++i) {
+        GameObject* entry = content->GetChild(i)->GetGameObject();
+        if (entry->GetTransform()->Find("ItemName")->GetGameObject()->GetComponent<engine::Text>()->text == name)
+          return entry;
+      }
+    }
+    return nullptr;
+  }
   KeshController& Controller() { return *engine::FindObjectOfType<KeshController>(true); }
   KeshUI& Panels() { return *Controller().UIController; }
 
@@ -106,6 +135,27 @@ TEST_F(ShopScreens, EveryScreenFitsTheWindowAtEverySizeAndFullScreen) {
   P().Click(*P().Named("OpenBasket"));
   P().Frames(2);
   CheckAtEverySize("catalog");
+
+  // Five shelf units cost more than the shop has: the refusal shows over
+  // the computer.
+  P().Click(*Page("家具"));
+  GameObject* shelf = Entry("木货架");
+  ASSERT_NE(shelf, nullptr);
+  for (int i = 0; i < 5; ++i) P().Click(*Below(shelf, "Basket"));
+  P().Press(SDL_SCANCODE_RETURN);
+  P().Seconds(0.4f);
+  GameObject* banner = nullptr;
+  for (engine::Transform* t : Controller().NotificationPref->GetTransform()->Parent()->Children())
+    if (t->GetGameObject() != Controller().NotificationPref.Get() && t->GetGameObject()->ActiveSelf()) banner = t->GetGameObject();
+  ASSERT_NE(banner, nullptr) << "a banner said why nothing was ordered";
+  EXPECT_EQ(banner->GetComponentInChildren<engine::Text>()->text, "没有足够的金币");
+  const engine::gl::UiLayout& drawn = P().Window().Renderer().Layout();
+  const auto index = [&](const GameObject* o) { return drawn.NodeOf(*o) - drawn.Nodes().data(); };
+  ASSERT_TRUE(drawn.NodeOf(*banner));
+  EXPECT_GT(index(banner), index(screen)) << "the banner is drawn over the computer";
+  EXPECT_GT(index(banner), index(P().Named("OrderBtn")));
+  P().Shot("refused-over-the-computer");
+  P().Click(*P().Named("ClearBasket"));
 
   // Settings, over the computer's closing: Esc backs out, Tab frees the
   // pointer, the settings button opens them.
