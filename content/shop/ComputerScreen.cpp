@@ -61,29 +61,30 @@ Node LockTemplate(const Node& parent) {
 }
 
 Node BasketPanel(const Node& window, ComputerController* controller, ComputerParts& parts) {
-  Node basket = Ui::Panel(window, "PanelBasket", UiRect::Right({-20, -40}, {640, 780}), Palette::Card);
-  Ui::Label(basket, "Title", "购物车", UiRect::Top({0, -16}, {600, 60}), 42, TextAnchor::MiddleCenter, Palette::Gold);
-  Node lines = Ui::Element(basket, "Lines", UiRect::Top({0, -90}, {600, 0}));
+  // Over the catalog's second column only: the first stays whole to use.
+  Node basket = Ui::Panel(window, "PanelBasket", UiRect::Right({-20, -40}, {560, 780}), Palette::Card);
+  Ui::Label(basket, "Title", "购物车", UiRect::Top({0, -16}, {520, 60}), 42, TextAnchor::MiddleCenter, Palette::Gold);
+  Node lines = Ui::Element(basket, "Lines", UiRect::Top({0, -90}, {520, 0}));
   auto* layout = lines.Add<ListLayout>();
-  layout->cell = {600, 64};
+  layout->cell = {520, 64};
   layout->spacing = {0, 8};
   layout->padding = 0;
   // A line: its name (child 0) and its cost (child 2).
-  Node line = Ui::Panel(lines, "BasketLine", UiRect::Top({0, 0}, {600, 64}), Palette::Window);
-  Ui::Label(line, "Name", "", UiRect::Left({16, 0}, {380, 60}), 32, TextAnchor::MiddleLeft);
-  Ui::Panel(line, "Rule", UiRect::Center({110, 0}, {2, 40}), Palette::Track);
-  Ui::Label(line, "Cost", "", UiRect::Right({-16, 0}, {170, 60}), 32, TextAnchor::MiddleRight, Palette::Gold);
+  Node line = Ui::Panel(lines, "BasketLine", UiRect::Top({0, 0}, {520, 64}), Palette::Window);
+  Ui::Label(line, "Name", "", UiRect::Left({16, 0}, {320, 60}), 32, TextAnchor::MiddleLeft);
+  Ui::Panel(line, "Rule", UiRect::Center({85, 0}, {2, 40}), Palette::Track);
+  Ui::Label(line, "Cost", "", UiRect::Right({-16, 0}, {150, 60}), 32, TextAnchor::MiddleRight, Palette::Gold);
   line.Active(false);
   controller->BasketSall = line.Get();
 
-  Ui::Label(basket, "ItemsCaption", "项目:", UiRect::BottomLeft({20, 200}, {140, 50}), 32, TextAnchor::MiddleLeft);
-  controller->TotalItems = Ui::Label(basket, "TotalItems", "0", UiRect::BottomLeft({150, 200}, {120, 50}), 32,
+  Ui::Label(basket, "ItemsCaption", "项目:", UiRect::BottomLeft({20, 200}, {100, 50}), 32, TextAnchor::MiddleLeft);
+  controller->TotalItems = Ui::Label(basket, "TotalItems", "0", UiRect::BottomLeft({120, 200}, {100, 50}), 32,
                                      TextAnchor::MiddleLeft);
-  Ui::Label(basket, "PriceCaption", "总计:", UiRect::BottomLeft({300, 200}, {120, 50}), 32, TextAnchor::MiddleLeft);
+  Ui::Label(basket, "PriceCaption", "总计:", UiRect::BottomLeft({240, 200}, {100, 50}), 32, TextAnchor::MiddleLeft);
   controller->TotalPrice = Ui::Label(basket, "TotalPrice", "0<color=#14EE00>$</color>",
-                                     UiRect::BottomLeft({420, 200}, {200, 50}), 32, TextAnchor::MiddleLeft);
-  parts.clearBasket = Ui::Button(basket, "ClearBasket", "清空", UiRect::BottomLeft({20, 100}, {290, 84}), Palette::ButtonStop);
-  parts.order = Ui::Button(basket, "OrderBtn", WithKey(ConfirmKeyLabel, "订购"), UiRect::BottomRight({-20, 100}, {290, 84}),
+                                     UiRect::BottomLeft({340, 200}, {200, 50}), 32, TextAnchor::MiddleLeft);
+  parts.clearBasket = Ui::Button(basket, "ClearBasket", "清空", UiRect::BottomLeft({20, 100}, {250, 84}), Palette::ButtonStop);
+  parts.order = Ui::Button(basket, "OrderBtn", WithKey(ConfirmKeyLabel, "订购"), UiRect::BottomRight({-20, 100}, {250, 84}),
                            Palette::ButtonGo);
   parts.clearBasket->GetGameObject()->SetActive(false);
   parts.order->GetGameObject()->SetActive(false);
