@@ -346,7 +346,8 @@ TEST_F(PlayTheWindow, AFirstRoundWithKeysAndMouseFromTheShopsNameToTwoSales) {
     sold += sale.goods;
   }
   EXPECT_TRUE(card) << "a card customer was served";
-  EXPECT_TRUE(cash) << "a cash customer was served";
+  EXPECT_TRUE(cash) << "a cash customer was served (one in three pays cash; if the game's random draws changed, "
+                       "pick a seed whose first customers pay both ways)";
 
   // X leaves the counter; a step back does not lock the player in again.
   P().Shot("40-before-leaving");
