@@ -7,8 +7,6 @@ namespace engine {
 // Marks where the player hears from (the camera). Data only.
 class AudioListener final : public Component {
   ENGINE_COMPONENT(AudioListener)
- public:
-  bool WantsUpdates() const override { return false; }
 };
 
 }  // namespace engine

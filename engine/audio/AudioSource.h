@@ -53,8 +53,6 @@ class AudioSource final : public Component {
 
   uint64_t SourceId() const { return id_; }
 
-  bool WantsUpdates() const override { return false; }
-
  protected:
   void OnEnable() override;
   void OnDisable() override;

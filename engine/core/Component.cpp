@@ -20,6 +20,18 @@ void Component::SetEnabled(bool enabled) {
 
 bool Component::IsActiveAndEnabled() const { return enabled_ && gameObject_ && gameObject_->ActiveInHierarchy(); }
 
+void Component::SuspendUpdates() {
+  if (suspended_) return;
+  suspended_ = true;
+  if (updateOrder_ != 0) Engine::Current().RemoveFromHookLists(this);
+}
+
+void Component::ResumeUpdates() {
+  if (!suspended_) return;
+  suspended_ = false;
+  if (updateOrder_ != 0 && Handle()->target) Engine::Current().AddToHookLists(this);
+}
+
 TaskId Component::StartTask(Task task) { return Engine::Current().StartTask(this, std::move(task)); }
 void Component::StopTask(TaskId id) { Engine::Current().StopTask(this, id); }
 void Component::StopAllTasks() { Engine::Current().StopTasksOf(this); }

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "engine/core/EngineObject.h"
@@ -17,14 +18,24 @@ class Transform;
 class Collider;
 struct Collision;
 
+// The per-frame hooks a component class has of its own.
+struct UpdateHooks {
+  bool fixedUpdate = false, update = false, lateUpdate = false;
+};
+
 // Every concrete component declares itself with this, so template copies can
-// clone it through its copy constructor.
-#define ENGINE_COMPONENT(Type)                                            \
- public:                                                                  \
-  std::unique_ptr<::engine::Component> Clone() const override {           \
-    return std::make_unique<Type>(*this);                                 \
-  }                                                                       \
-  const char* TypeName() const override { return #Type; }
+// clone it through its copy constructor, and the frame calls only the
+// per-frame hooks the class overrides (a hook it inherits from Component
+// does nothing, so calling it would cost a frame for nothing).
+#define ENGINE_COMPONENT(Type)                                                                    \
+ public:                                                                                          \
+  std::unique_ptr<::engine::Component> Clone() const override { return std::make_unique<Type>(*this); } \
+  const char* TypeName() const override { return #Type; }                                         \
+  ::engine::UpdateHooks DeclaredHooks() const override {                                          \
+    return {!std::is_same_v<decltype(&Type::FixedUpdate), ::engine::Component::Hook>,             \
+            !std::is_same_v<decltype(&Type::Update), ::engine::Component::Hook>,                  \
+            !std::is_same_v<decltype(&Type::LateUpdate), ::engine::Component::Hook>};             \
+  }
 
 // A piece of behaviour or data on a scene object. Hooks are called by the
 // engine in the frame order written in docs/architecture.md.
@@ -36,6 +47,9 @@ class Component : public EngineObject {
 
   virtual std::unique_ptr<Component> Clone() const = 0;
   virtual const char* TypeName() const = 0;
+  virtual UpdateHooks DeclaredHooks() const = 0;
+  // The type of a per-frame hook a class inherits unchanged.
+  using Hook = void (Component::*)();
 
   GameObject* GetGameObject() const { return gameObject_; }
   Transform* GetTransform() const;
@@ -72,6 +86,15 @@ class Component : public EngineObject {
   // when the method exists here.
   virtual bool OnMessage(std::string_view method, std::string_view argument) { return false; }
 
+  // Out of the per-frame walks: Update, LateUpdate and FixedUpdate are not
+  // called until ResumeUpdates. For a component with nothing to do until
+  // something happens, so that waiting costs no frame anything. Either may
+  // be called at any time, from any hook; a component resumed during a walk
+  // is called in it if its turn has not passed yet.
+  void SuspendUpdates();
+  void ResumeUpdates();
+  bool UpdatesSuspended() const { return suspended_; }
+
  protected:
   virtual void Wake() {}
   virtual void OnEnable() {}
@@ -90,10 +113,6 @@ class Component : public EngineObject {
   virtual void OnCollisionEnter(const Collision& collision) {}
   virtual void OnCollisionExit(const Collision& collision) {}
 
-  // Read once, when the component is added: components that never update
-  // say so and stay out of the per-frame walks.
-  virtual bool WantsUpdates() const { return true; }
-
  private:
   friend class Engine;
   friend class GameObject;
@@ -103,6 +122,9 @@ class Component : public EngineObject {
   bool woken_ = false;
   bool started_ = false;
   bool enableCalled_ = false;  // OnEnable ran and OnDisable has not yet
+  bool suspended_ = false;
+  UpdateHooks hooks_;       // as declared, read when registered
+  uint64_t updateOrder_ = 0;  // registration order: the order of the walks
 };
 
 }  // namespace engine

@@ -68,7 +68,51 @@ void Engine::Call(Component* c, Hook&& hook, const char* what) {
 }
 
 void Engine::Register(Component* c) {
-  if (c->WantsUpdates()) updating_.push_back(c);
+  c->hooks_ = c->DeclaredHooks();
+  c->updateOrder_ = nextUpdateOrder_++;
+  if (!c->suspended_) AddToHookLists(c);
+}
+
+void Engine::HookList::Insert(Component* c) {
+  auto at = std::lower_bound(items.begin(), items.end(), c,
+                             [](const Component* a, const Component* b) { return a->updateOrder_ < b->updateOrder_; });
+  if (at != items.end() && *at == c) return;
+  const auto index = at - items.begin();
+  items.insert(at, c);
+  if (cursor >= 0 && index <= cursor) ++cursor;
+}
+
+void Engine::HookList::Remove(Component* c) {
+  auto at = std::lower_bound(items.begin(), items.end(), c,
+                             [](const Component* a, const Component* b) { return a->updateOrder_ < b->updateOrder_; });
+  if (at == items.end() || *at != c) return;
+  const auto index = at - items.begin();
+  items.erase(at);
+  if (cursor >= 0 && index <= cursor) --cursor;
+}
+
+void Engine::AddToHookLists(Component* c) {
+  if (c->hooks_.fixedUpdate) fixedUpdating_.Insert(c);
+  if (c->hooks_.update) updating_.Insert(c);
+  if (c->hooks_.lateUpdate) lateUpdating_.Insert(c);
+}
+
+void Engine::RemoveFromHookLists(Component* c) {
+  if (c->hooks_.fixedUpdate) fixedUpdating_.Remove(c);
+  if (c->hooks_.update) updating_.Remove(c);
+  if (c->hooks_.lateUpdate) lateUpdating_.Remove(c);
+}
+
+template <class Hook>
+void Engine::Walk(HookList& list, Hook&& hook, const char* what) {
+  // Components registered during the walk wait for the next one.
+  const uint64_t end = nextUpdateOrder_;
+  for (list.cursor = 0; list.cursor < static_cast<std::ptrdiff_t>(list.items.size()); ++list.cursor) {
+    Component* c = list.items[static_cast<size_t>(list.cursor)];
+    if (c->updateOrder_ >= end) break;
+    if (c->started_ && c->enableCalled_) Call(c, hook, what);
+  }
+  list.cursor = -1;
 }
 
 void Engine::WakeAndEnable(Component* c) {
@@ -148,20 +192,14 @@ void Engine::Frame(float deltaTime) {
     accumulator_ -= FixedStep;
     inFixedStep_ = true;
     for (size_t i = 0; i < subsystemOrder_.size(); ++i) subsystemOrder_[i]->BeforeFixedUpdate(FixedStep);
-    for (size_t i = 0, n = updating_.size(); i < n; ++i) {
-      Component* c = updating_[i];
-      if (c->started_ && c->enableCalled_) Call(c, [](Component* x) { x->FixedUpdate(); }, "FixedUpdate");
-    }
+    Walk(fixedUpdating_, [](Component* x) { x->FixedUpdate(); }, "FixedUpdate");
     for (size_t i = 0; i < subsystemOrder_.size(); ++i) subsystemOrder_[i]->AfterFixedUpdate(FixedStep);
     inFixedStep_ = false;
     ProcessDestroys();
   }
 
   for (size_t i = 0; i < subsystemOrder_.size(); ++i) subsystemOrder_[i]->BeforeUpdate(deltaTime);
-  for (size_t i = 0, n = updating_.size(); i < n; ++i) {
-    Component* c = updating_[i];
-    if (c->started_ && c->enableCalled_) Call(c, [](Component* x) { x->Update(); }, "Update");
-  }
+  Walk(updating_, [](Component* x) { x->Update(); }, "Update");
   ProcessDestroys();
 
   ResumeWaiting(false);
@@ -174,10 +212,7 @@ void Engine::Frame(float deltaTime) {
   std::erase_if(delayedDestroys_, [](const DelayedDestroy& d) { return !d.object; });
   ProcessDestroys();
 
-  for (size_t i = 0, n = updating_.size(); i < n; ++i) {
-    Component* c = updating_[i];
-    if (c->started_ && c->enableCalled_) Call(c, [](Component* x) { x->LateUpdate(); }, "LateUpdate");
-  }
+  Walk(lateUpdating_, [](Component* x) { x->LateUpdate(); }, "LateUpdate");
   ProcessDestroys();
   // Copies made during this frame start before it ends.
   RunStarts();
@@ -323,7 +358,8 @@ void Engine::ProcessDestroys() {
   }
   if (!pendingRemoval_) return;
   pendingRemoval_ = false;
-  std::erase_if(updating_, [](Component* c) { return c->Handle()->target == nullptr; });
+  for (HookList* list : {&fixedUpdating_, &updating_, &lateUpdating_})
+    std::erase_if(list->items, [](Component* c) { return c->Handle()->target == nullptr; });
   active_->RemoveDead(deadObjects_);
   persistent_->RemoveDead(deadObjects_);
   ReapTasks();
@@ -348,8 +384,10 @@ void Engine::DestroyNow(GameObject* object) {
       if (c->woken_) Call(c, [](Component* x) { x->OnDestroy(); }, "OnDestroy");
     }
   Transform* t = object->GetTransform();
-  if (t->parent_)
+  if (t->parent_) {
     std::erase(t->parent_->children_, t);
+    if (t->watchedBelow_) t->parent_->CountWatchers(-t->watchedBelow_);
+  }
   t->parent_ = nullptr;
   SceneChanged();
   for (GameObject* go : subtree) {

@@ -180,8 +180,22 @@ class Engine {
   std::unique_ptr<Scene> persistent_;
   int pendingLoad_ = -1;
 
-  // Those that update (WantsUpdates), in creation order.
-  std::vector<Component*> updating_;
+  // The components of one per-frame hook that are not suspended, in
+  // registration order. A walk keeps its place while components leave or
+  // come back (SuspendUpdates and ResumeUpdates) during it.
+  struct HookList {
+    std::vector<Component*> items;
+    std::ptrdiff_t cursor = -1;  // the one being called, during a walk
+    void Insert(Component* c);
+    void Remove(Component* c);
+  };
+  void AddToHookLists(Component* c);
+  void RemoveFromHookLists(Component* c);
+  template <class Hook>
+  void Walk(HookList& list, Hook&& hook, const char* what);
+
+  HookList fixedUpdating_, updating_, lateUpdating_;
+  uint64_t nextUpdateOrder_ = 1;
   std::vector<Ref<Component>> pendingStart_;
   std::vector<Ref<GameObject>> destroyQueue_;
   std::vector<Ref<Component>> componentDestroyQueue_;

@@ -40,7 +40,9 @@ void GameObject::SetLayer(int layer) {
     Log::Error("layer out of range 0..31: " + std::to_string(layer));
     return;
   }
+  if (layer_ == layer) return;
   layer_ = layer;
+  transform_->NotifyLayer();
 }
 
 void GameObject::Attach(std::unique_ptr<Component> component) {

@@ -12,10 +12,9 @@
 namespace engine {
 
 namespace {
-uint64_t NextVersion() {
-  static uint64_t counter = 0;
-  return ++counter;
-}
+// Scenes live on the main thread only.
+uint64_t versionCounter = 0;
+uint64_t NextVersion() { return ++versionCounter; }
 
 Vector3 DivideScale(const Vector3& v, const Vector3& s) {
   auto div = [](float a, float b) { return b == 0 ? 0.0f : a / b; };
@@ -32,15 +31,46 @@ Transform::Transform(const Transform& other)
 
 void Transform::SetLocalPosition(const Vector3& p) {
   localPosition_ = p;
-  ownVersion_ = NextVersion();
+  Changed();
 }
 void Transform::SetLocalRotation(const Quaternion& q) {
   localRotation_ = Quaternion::Normalize(q);
-  ownVersion_ = NextVersion();
+  Changed();
 }
 void Transform::SetLocalScale(const Vector3& s) {
   localScale_ = s;
+  Changed();
+}
+
+void Transform::Changed() {
   ownVersion_ = NextVersion();
+  if (watchedBelow_ > 0) NotifyMoved();
+}
+
+void Transform::NotifyMoved() {
+  for (TransformWatcher* w : watchers_) w->TransformChanged();
+  for (Transform* child : children_)
+    if (child->watchedBelow_ > 0) child->NotifyMoved();
+}
+
+void Transform::NotifyLayer() {
+  for (TransformWatcher* w : watchers_) w->LayerChanged();
+}
+
+void Transform::Watch(TransformWatcher& watcher) {
+  watchers_.push_back(&watcher);
+  CountWatchers(1);
+}
+
+void Transform::Unwatch(TransformWatcher& watcher) {
+  auto it = std::find(watchers_.begin(), watchers_.end(), &watcher);
+  if (it == watchers_.end()) return;
+  watchers_.erase(it);
+  CountWatchers(-1);
+}
+
+void Transform::CountWatchers(int32_t delta) {
+  for (Transform* t = this; t; t = t->parent_) t->watchedBelow_ += delta;
 }
 
 Vector3 Transform::TransformPoint(const Vector3& p) const {
@@ -132,6 +162,8 @@ bool Transform::IsChildOf(const Transform* ancestor) const {
   return false;
 }
 
+uint64_t Transform::Changes() { return versionCounter; }
+
 uint64_t Transform::Version() const {
   uint64_t v = ownVersion_;
   for (const Transform* t = parent_; t; t = t->parent_) v = std::max(v, t->ownVersion_);
@@ -181,12 +213,15 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
   const Quaternion wr = Rotation();
   const Vector3 ws = LossyScale();
 
-  if (parent_)
+  if (parent_) {
     std::erase(parent_->children_, this);
-  else
+    if (watchedBelow_) parent_->CountWatchers(-watchedBelow_);
+  } else {
     std::erase(go->scene_->roots_, go);
+  }
 
   parent_ = parent;
+  if (parent_ && watchedBelow_) parent_->CountWatchers(watchedBelow_);
   if (parent_) {
     parent_->children_.push_back(this);
     Scene* target = parent_->GetGameObject()->scene_;
@@ -200,7 +235,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     localRotation_ = parent_ ? Quaternion::Normalize(Quaternion::Inverse(parent_->Rotation()) * wr) : wr;
     localScale_ = parent_ ? DivideScale(ws, parent_->LossyScale()) : ws;
   }
-  ownVersion_ = NextVersion();
+  Changed();
   go->RefreshActiveInHierarchy(parent_ ? parent_->GetGameObject()->ActiveInHierarchy() : true);
 }
 

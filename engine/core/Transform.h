@@ -11,6 +11,19 @@ namespace engine {
 
 enum class Space { Self, World };
 
+// Told when a watched transform moves, turns, scales or changes parent,
+// itself or through any parent, and when its object's layer changes. Called
+// inside the change: note what needs doing and do it later, leaving the
+// hierarchy and every watch list alone.
+class TransformWatcher {
+ public:
+  virtual void TransformChanged() = 0;
+  virtual void LayerChanged() {}
+
+ protected:
+  ~TransformWatcher() = default;
+};
+
 // Placement of a scene object: local position, rotation and scale relative
 // to the parent, and the ordered list of children. Every object has exactly
 // one, created with it.
@@ -68,15 +81,26 @@ class Transform final : public Component {
   void SetAsFirstSibling() { SetSiblingIndex(0); }
   bool IsChildOf(const Transform* ancestor) const;
 
-  // Counts changes of this transform or any ancestor, so that physics can
-  // tell whether a body needs to be moved.
+  // Counts changes of this transform or any ancestor.
   uint64_t Version() const;
+  // Counts the changes of every transform so far.
+  static uint64_t Changes();
 
-  bool WantsUpdates() const override { return false; }
+  // Physics and navigation learn of moves this way instead of looking at
+  // every transform each frame. A watcher unwatches before it goes.
+  void Watch(TransformWatcher& watcher);
+  void Unwatch(TransformWatcher& watcher);
 
  private:
   friend class GameObject;
   friend class Engine;
+
+  // Every change of the placement goes through here.
+  void Changed();
+  void NotifyMoved();
+  void NotifyLayer();
+  // Keeps the count of watchers below each ancestor.
+  void CountWatchers(int32_t delta);
 
   Vector3 localPosition_;
   Quaternion localRotation_;
@@ -84,6 +108,8 @@ class Transform final : public Component {
   Transform* parent_ = nullptr;
   std::vector<Transform*> children_;
   uint64_t ownVersion_ = 0;
+  std::vector<TransformWatcher*> watchers_;
+  int32_t watchedBelow_ = 0;  // watchers of this transform and its descendants
 };
 
 }  // namespace engine

@@ -64,8 +64,6 @@ class NavMeshAgent final : public Component {
   // The next corner the agent steers to, if it has a path.
   std::optional<Vector3> SteeringTarget() const;
 
-  bool WantsUpdates() const override { return false; }
-
  protected:
   void OnEnable() override;
   void OnDisable() override;

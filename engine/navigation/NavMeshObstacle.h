@@ -44,8 +44,6 @@ class NavMeshObstacle final : public Component {
   // The hole is cut or being cut now.
   bool IsCarving() const;
 
-  bool WantsUpdates() const override { return false; }
-
  protected:
   void OnEnable() override;
   void OnDisable() override;

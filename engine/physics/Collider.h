@@ -48,8 +48,6 @@ class Collider : public Component {
   // Part of the physics world (enabled on an active object).
   bool InWorld() const { return state_ != nullptr; }
 
-  bool WantsUpdates() const override { return false; }
-
  protected:
   void OnEnable() override;
   void OnDisable() override;

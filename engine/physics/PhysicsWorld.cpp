@@ -168,6 +168,26 @@ void PairCache::removeOverlappingPairsContainingProxy(btBroadphaseProxy* proxy, 
   for (btBroadphaseProxy* other : others) removeOverlappingPair(proxy, other, dispatcher);
 }
 
+// ------------------------------------------------------------------ change notification
+
+void ColliderState::TransformChanged() { world->QueueSync(*this); }
+
+void BodyState::TransformChanged() {
+  if (world->WritingBack() != this) world->QueueSync(*this);
+}
+
+void WorldImpl::QueueSync(ColliderState& s) {
+  if (s.queued) return;
+  s.queued = true;
+  syncColliders_.push_back(&s);
+}
+
+void WorldImpl::QueueSync(BodyState& b) {
+  if (b.syncQueued) return;
+  b.syncQueued = true;
+  syncBodies_.push_back(&b);
+}
+
 // ------------------------------------------------------------------ world
 
 WorldImpl::WorldImpl()
@@ -184,10 +204,12 @@ WorldImpl::WorldImpl()
 
 WorldImpl::~WorldImpl() {
   for (auto& b : bodies_) {
+    if (Transform* t = b->watched.Get()) t->Unwatch(*b);
     RemoveFromBullet(*b);
     b->rigidbody->state_ = nullptr;
   }
   for (auto& s : colliders_) {
+    if (Transform* t = s->watched.Get()) t->Unwatch(*s);
     RemoveFromBullet(*s);
     s->collider->state_ = nullptr;
   }
@@ -394,12 +416,16 @@ void WorldImpl::AddCollider(Collider& collider) {
   Attach(s, FindBody(collider));
   PlaceCollider(s);
   s.syncedVersion = s.transform->Version();
+  s.watched = s.transform;
+  s.transform->Watch(s);
   AddToBullet(s);
   if (s.Holds()) WakeBodiesNear(s.bullet);
   FlushCompounds();
 }
 
 void WorldImpl::EraseCollider(ColliderState& s) {
+  if (Transform* t = s.watched.Get()) t->Unwatch(s);
+  if (s.queued) std::erase(syncColliders_, &s);
   RemoveFromBullet(s);
   if (s.body) Attach(s, nullptr);
   // A body's compound may still point at the shape until it is rebuilt.
@@ -433,7 +459,8 @@ void WorldImpl::ForgetCollider(Collider& collider) {
 void WorldImpl::ColliderChanged(Collider& collider) {
   if (!collider.state_) return;
   collider.state_->shapeDirty = true;
-  anyDirty_ = true;
+  shapesChanged_ = true;
+  QueueSync(*collider.state_);
 }
 
 void WorldImpl::SyncCollider(ColliderState& s) {
@@ -580,6 +607,8 @@ void WorldImpl::AddBody(Rigidbody& rigidbody) {
   b.bullet->setUserPointer(static_cast<Proxy*>(&b));
   b.bullet->setCenterOfMassTransform(PoseOf(*b.transform));
   b.syncedVersion = b.transform->Version();
+  b.watched = b.transform;
+  b.transform->Watch(b);
   b.slot = bodies_.size();
   rigidbody.state_ = &b;
   bodies_.push_back(std::move(owned));
@@ -607,6 +636,8 @@ void WorldImpl::AddBody(Rigidbody& rigidbody) {
 }
 
 void WorldImpl::EraseBody(BodyState& b, bool reattach) {
+  if (Transform* t = b.watched.Get()) t->Unwatch(b);
+  if (b.syncQueued) std::erase(syncBodies_, &b);
   RemoveFromBullet(b);
   b.rigidbody->state_ = nullptr;
   const auto attached = b.attached;
@@ -716,18 +747,32 @@ void WorldImpl::SyncAll() {
     refilterAll_ = false;
     ReaddAll();
   }
-  for (size_t i = 0; i < colliders_.size(); ++i) SyncCollider(*colliders_[i]);
-  for (size_t i = 0; i < bodies_.size(); ++i) SyncBody(*bodies_[i]);
+  // Nothing below moves a transform, so nothing queues meanwhile.
+  auto bySlot = [](const Proxy* a, const Proxy* b) { return a->slot < b->slot; };
+  std::vector<ColliderState*> colliders;
+  colliders.swap(syncColliders_);
+  std::sort(colliders.begin(), colliders.end(), bySlot);
+  for (ColliderState* s : colliders) {
+    s->queued = false;
+    SyncCollider(*s);
+  }
+  std::vector<BodyState*> bodies;
+  bodies.swap(syncBodies_);
+  std::sort(bodies.begin(), bodies.end(), bySlot);
+  for (BodyState* b : bodies) {
+    b->syncQueued = false;
+    SyncBody(*b);
+  }
   FlushCompounds();
-  anyDirty_ = false;
+  shapesChanged_ = false;
 }
 
 void WorldImpl::SyncIfChanged() {
-  versionProbe_.SetLocalPosition(Vector3::Zero());
-  const uint64_t version = versionProbe_.Version();
-  const bool changed = version != probeVersion_ + 1 || anyDirty_ || refilterAll_;
-  probeVersion_ = version;
-  if (changed) SyncAll();
+  // A layer change alone waits for the step: queries read layers live.
+  const uint64_t moves = Transform::Changes();
+  const bool moved = moves != movesSeen_;
+  movesSeen_ = moves;
+  if (moved || shapesChanged_ || refilterAll_) SyncAll();
 }
 
 void WorldImpl::OptimizeTreesIfDue(bool afterStep) {
@@ -775,7 +820,9 @@ void WorldImpl::Step(float dt) {
       Log::Warning("\"" + b.object->name + "\" fell out of the world and is no longer simulated");
       continue;
     }
+    writingBack_ = &b;
     b.transform->SetPositionAndRotation(p, FromBt(t.getRotation()));
+    writingBack_ = nullptr;
     b.syncedVersion = b.transform->Version();
   }
 

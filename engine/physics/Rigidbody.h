@@ -57,8 +57,6 @@ class Rigidbody final : public Component {
   void WakeUp();
   bool IsSleeping() const;
 
-  bool WantsUpdates() const override { return false; }
-
  protected:
   void OnEnable() override;
   void OnDisable() override;

@@ -34,8 +34,6 @@ class Camera final : public Component {
   // screen of the given size, also from the lower left.
   Ray ViewportPointToRay(const Vector2& viewportPoint) const;
   Ray ScreenPointToRay(const Vector2& screenPoint, const Vector2& screenSize) const;
-
-  bool WantsUpdates() const override { return false; }
 };
 
 }  // namespace engine

@@ -17,8 +17,6 @@ class Light final : public Component {
   float intensity = 1;
   float range = 10;
   bool castShadows = false;
-
-  bool WantsUpdates() const override { return false; }
 };
 
 }  // namespace engine

@@ -30,8 +30,6 @@ class MeshRenderer final : public Component {
   const Material* GetMaterial() const { return materials_.empty() ? nullptr : &materials_.front(); }
   int MaterialCount() const { return static_cast<int>(materials_.size()); }
 
-  bool WantsUpdates() const override { return false; }
-
  private:
   std::vector<Material> materials_;
 };

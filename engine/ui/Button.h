@@ -21,8 +21,6 @@ class Button final : public Component {
   bool CanBeClicked() const;
   // Runs the listeners without that check.
   void Invoke() { onClick.Invoke(); }
-
-  bool WantsUpdates() const override { return false; }
 };
 
 }  // namespace engine

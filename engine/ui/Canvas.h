@@ -33,8 +33,6 @@ class Canvas final : public Component {
 
   // The nearest canvas on the object or its parents, enabled or not.
   static Canvas* Of(const GameObject& object);
-
-  bool WantsUpdates() const override { return false; }
 };
 
 }  // namespace engine

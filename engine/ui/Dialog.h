@@ -20,8 +20,6 @@ class Dialog final : public Component {
   Ref<Button> confirm;
   Ref<Button> close;
   Ref<InputField> field;
-
-  bool WantsUpdates() const override { return false; }
 };
 
 }  // namespace engine

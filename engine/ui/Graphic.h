@@ -11,8 +11,6 @@ class Graphic : public Component {
   Color color = Color::White();
   // Takes part in hit-testing: an invisible image can still catch presses.
   bool raycastTarget = true;
-
-  bool WantsUpdates() const override { return false; }
 };
 
 }  // namespace engine

@@ -59,8 +59,6 @@ class InputField final : public Component {
   // What the filter makes of `text` for this field.
   std::string Filter(std::string_view text) const;
 
-  bool WantsUpdates() const override { return false; }
-
  protected:
   void OnDisable() override { focused_ = selected_ = false; }
 

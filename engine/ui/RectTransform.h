@@ -58,8 +58,6 @@ class RectTransform final : public Component {
   static Placement PlacementOf(const GameObject& object);
   Rect CanvasRect() const { return PlacementOf(*GetGameObject()).CanvasRect(); }
 
-  bool WantsUpdates() const override { return false; }
-
  private:
   Vector2 AnchorReference() const;
 };

@@ -39,8 +39,6 @@ class ScrollRect final : public Component {
   // viewport (or a RectTransform on this object).
   void ApplyToContent();
 
-  bool WantsUpdates() const override { return false; }
-
  private:
   Vector2 position_{0, 1};
 };

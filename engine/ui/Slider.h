@@ -34,8 +34,6 @@ class Slider final : public Component {
   float NormalizedValue() const;
   void SetNormalizedValue(float fraction);
 
-  bool WantsUpdates() const override { return false; }
-
  private:
   float Clamped(float value) const;
   void Assign(float value, bool notify);

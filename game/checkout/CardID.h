@@ -6,6 +6,4 @@
 // what the customer holds out at the counter.
 class CardID : public engine::Component {
   ENGINE_COMPONENT(CardID)
- public:
-  bool WantsUpdates() const override { return false; }
 };

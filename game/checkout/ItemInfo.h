@@ -24,8 +24,6 @@ class ItemInfo : public engine::Component {
 
   void OnTriggerEnter(engine::Collider& other) override;
 
-  bool WantsUpdates() const override { return false; }
-
  protected:
   void Start() override;
 };

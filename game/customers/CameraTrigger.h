@@ -17,8 +17,6 @@ class CameraTrigger : public engine::Component {
   void OnCollisionEnter(const engine::Collision& collision) override;
   void OnCollisionExit(const engine::Collision& collision) override;
 
-  bool WantsUpdates() const override { return false; }
-
  protected:
   void Start() override;
 };

@@ -25,8 +25,6 @@ class Door : public engine::Component {
   // from wherever the door stands now.
   engine::Task LoadingDoor(bool Status);
 
-  bool WantsUpdates() const override { return false; }
-
  protected:
   void Wake() override;
 };

@@ -42,8 +42,6 @@ class KeshCustomize : public engine::Component {
   // The level gate found the store level too low when the offer was set up.
   bool IsLocked() const { return locked_; }
 
-  bool WantsUpdates() const override { return false; }
-
  protected:
   void Start() override;
 

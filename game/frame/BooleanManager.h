@@ -18,6 +18,4 @@ class BooleanManager : public engine::Component {
   bool IsBusyWithItems = false;
   bool IsCheckingMethode = false;
   bool IsMoveCameraForPay = false;
-
-  bool WantsUpdates() const override { return false; }
 };

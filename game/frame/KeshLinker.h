@@ -28,6 +28,4 @@ class KeshLinker : public engine::Component {
   engine::Ref<engine::Button> MoveBtn;
   engine::Ref<engine::Button> FillShelfBtn;
   engine::Ref<engine::Button> ChangePriceBtn;
-
-  bool WantsUpdates() const override { return false; }
 };

@@ -15,6 +15,4 @@ class KeshTransform : public engine::Component {
   std::vector<engine::Ref<engine::Transform>> ListBigBox;
   std::vector<engine::Ref<engine::Transform>> ListSmallBox;
   std::vector<engine::Ref<engine::Transform>> ListInsideRoom;
-
-  bool WantsUpdates() const override { return false; }
 };

@@ -26,8 +26,6 @@ class KeshUI : public engine::Component {
   // then page 1.
   void SetTutorialFirstTime(bool mode);
 
-  bool WantsUpdates() const override { return false; }
-
  private:
   engine::Task TutorialPages();
 };

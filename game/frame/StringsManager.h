@@ -10,6 +10,4 @@ class StringsManager : public engine::Component {
   ENGINE_COMPONENT(StringsManager)
  public:
   std::string ModeActiveErased = "false";
-
-  bool WantsUpdates() const override { return false; }
 };

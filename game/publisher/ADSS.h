@@ -37,5 +37,4 @@ class ADSS : public engine::Component {
   void RVCallBack();
 
   bool OnMessage(std::string_view method, std::string_view argument) override;
-  bool WantsUpdates() const override { return false; }
 };

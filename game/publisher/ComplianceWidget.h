@@ -22,7 +22,6 @@ class ComplianceWidget : public engine::Component {
   void ShowAD(std::string_view adName);
 
   bool OnMessage(std::string_view method, std::string_view argument) override;
-  bool WantsUpdates() const override { return false; }
 
  protected:
   // The host method asked and the answer method named in the question.

@@ -11,8 +11,6 @@ class NeedsHost : public engine::Component {
  public:
   static bool HostPresent();
 
-  bool WantsUpdates() const override { return false; }
-
  protected:
   void OnEnable() override;
 };

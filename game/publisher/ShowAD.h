@@ -37,8 +37,6 @@ class ShowAD : public engine::Component {
   void StartGame();
   void AddToDesk();
 
-  bool WantsUpdates() const override { return false; }
-
  protected:
   void OnEnable() override;
 };

@@ -13,8 +13,6 @@ class Splansh2024 : public engine::Component {
 
   void policyShow();
 
-  bool WantsUpdates() const override { return false; }
-
  protected:
   void Start() override;
 };

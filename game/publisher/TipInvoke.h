@@ -10,8 +10,6 @@ class TipInvoke : public engine::Component {
 
   void ShowTip();
 
-  bool WantsUpdates() const override { return false; }
-
  protected:
   void Start() override;
 };

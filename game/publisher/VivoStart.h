@@ -19,8 +19,6 @@ class VivoStart : public engine::Component {
   void Agree();
   void Refuse();
 
-  bool WantsUpdates() const override { return false; }
-
  protected:
   void Start() override;
 };

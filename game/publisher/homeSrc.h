@@ -14,6 +14,4 @@ class homeSrc : public engine::Component {
   void 开始游戏();
   // The name of the scene the start button loads now.
   static std::string SceneToStart();
-
-  bool WantsUpdates() const override { return false; }
 };

@@ -15,8 +15,6 @@ class KeshLoading : public engine::Component {
   // the build order.
   int32_t TargetIndex = 1;
 
-  bool WantsUpdates() const override { return false; }
-
  protected:
   void Start() override;
 

@@ -7,6 +7,4 @@ class KeshMain : public engine::Component {
   ENGINE_COMPONENT(KeshMain)
  public:
   void StartGame();
-
-  bool WantsUpdates() const override { return false; }
 };

@@ -18,8 +18,6 @@ class LoginPanel : public engine::Component {
 
   void NextTutorial();
 
-  bool WantsUpdates() const override { return false; }
-
  protected:
   void Wake() override;
 };

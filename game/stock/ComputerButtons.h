@@ -24,6 +24,4 @@ class ComputerButtons : public engine::Component {
 
   // Binds the page button (on this object) to show this page.
   void TakeController();
-
-  bool WantsUpdates() const override { return false; }
 };

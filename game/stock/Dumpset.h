@@ -18,8 +18,6 @@ class Dumpset : public engine::Component {
 
   void OpenBox(bool open);
 
-  bool WantsUpdates() const override { return false; }
-
  private:
   engine::Task MoveLids(bool open);
 };

@@ -25,8 +25,6 @@ class KeshShelf : public engine::Component {
   // Shows `level`'s highlight and hides the other levels'.
   void ActivateTrigger(TriggerShelf* level);
 
-  bool WantsUpdates() const override { return false; }
-
  protected:
   void Wake() override;
 };

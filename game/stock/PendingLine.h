@@ -9,6 +9,4 @@ class PendingLine : public engine::Component {
   ENGINE_COMPONENT(PendingLine)
  public:
   ManagerSpawning Line;
-
-  bool WantsUpdates() const override { return false; }
 };

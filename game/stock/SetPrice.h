@@ -10,6 +10,4 @@ class SetPrice : public engine::Component {
   ENGINE_COMPONENT(SetPrice)
  public:
   engine::Ref<TriggerShelf> Shelf;
-
-  bool WantsUpdates() const override { return false; }
 };

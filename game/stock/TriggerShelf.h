@@ -64,8 +64,6 @@ class TriggerShelf : public engine::Component {
   void SetActionToggle();
   void DisableToggle();
 
-  bool WantsUpdates() const override { return false; }
-
  protected:
   void Wake() override;
 

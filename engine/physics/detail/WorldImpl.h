@@ -45,9 +45,12 @@ struct Proxy {
 
 // One per collider in the world. Its Bullet object serves queries and
 // trigger contacts; solids that belong to a dynamic body also feed that
-// body's compound shape, which does the colliding.
-struct ColliderState : Proxy {
+// body's compound shape, which does the colliding. It watches its
+// transform: a move or a new layer queues it for the next sync.
+struct ColliderState : Proxy, TransformWatcher {
   ColliderState() : Proxy(Kind::Collider) {}
+  void TransformChanged() override;
+  void LayerChanged() override { TransformChanged(); }
   Collider* collider = nullptr;
   CharacterBody* character = nullptr;
   GameObject* object = nullptr;
@@ -62,8 +65,10 @@ struct ColliderState : Proxy {
   btTransform relative = btTransform::getIdentity();  // pose in the body's frame
   int childIndex = -1;                                // in the body's compound
   uint64_t syncedVersion = ~uint64_t{0};
+  Ref<Transform> watched;
   bool trigger = false;
   bool shapeDirty = false;
+  bool queued = false;  // in the world's list of colliders to sync
 
   bool Moving() const { return body != nullptr || character != nullptr; }
   // Fixed scenery and the character: solids that bodies can rest on or lean
@@ -71,8 +76,10 @@ struct ColliderState : Proxy {
   bool Holds() const { return !trigger && body == nullptr; }
 };
 
-struct BodyState : Proxy {
+struct BodyState : Proxy, TransformWatcher {
   BodyState() : Proxy(Kind::Body) {}
+  void TransformChanged() override;
+  void LayerChanged() override { TransformChanged(); }
   Rigidbody* rigidbody = nullptr;
   GameObject* object = nullptr;
   Transform* transform = nullptr;
@@ -81,6 +88,8 @@ struct BodyState : Proxy {
   std::vector<ColliderState*> attached;  // every collider moving with it
   std::vector<ColliderState*> solids;    // compound order
   uint64_t syncedVersion = ~uint64_t{0};
+  Ref<Transform> watched;
+  bool syncQueued = false;  // in the world's list of bodies to sync
   bool dynamic = true;
   bool killed = false;
   // Kinematic only: awake for the step after it moved (see KinematicMoved).
@@ -173,9 +182,14 @@ class WorldImpl {
   // --- frame ------------------------------------------------------------
   void Step(float dt);
   void SimulationStepOnly(float dt);
+  // Brings the colliders and bodies whose transform, layer or shape changed
+  // up to date, in the order of the world's lists.
   void SyncAll();
-  // Syncs when any transform or collider changed since the last look.
   void SyncIfChanged();
+  void QueueSync(ColliderState& s);
+  void QueueSync(BodyState& b);
+  // The body whose pose the world is writing back: not a move to sync.
+  const BodyState* WritingBack() const { return writingBack_; }
 
   // --- queries (Queries.cpp) ---------------------------------------------
   bool Raycast(const Vector3& origin, const Vector3& direction, float maxDistance, int32_t layerMask,
@@ -305,11 +319,9 @@ class WorldImpl {
   uint32_t nextId_ = 1;
   uint64_t steps_ = 0;
   bool refilterAll_ = false;
-  bool anyDirty_ = false;
-  // Reading the transform version counter: bumping this private transform
-  // shows whether any other transform changed since the last bump.
-  Transform versionProbe_;
-  uint64_t probeVersion_ = 0;
+  bool shapesChanged_ = false;
+  uint64_t movesSeen_ = 0;  // Transform::Changes() at the last look
+  BodyState* writingBack_ = nullptr;
 
   btDefaultCollisionConfiguration config_;
   Dispatcher dispatcher_;
@@ -323,6 +335,8 @@ class WorldImpl {
   std::vector<std::unique_ptr<ColliderState>> colliders_;
   std::vector<std::unique_ptr<BodyState>> bodies_;
   std::vector<BodyState*> dirtyBodies_;
+  std::vector<ColliderState*> syncColliders_;
+  std::vector<BodyState*> syncBodies_;
   std::vector<BodyState*> pushing_;  // kinematic bodies awake for the coming step
   std::vector<std::unique_ptr<btConvexShape>> retiredShapes_;  // until compounds drop them
   std::vector<StoredTrigger> triggerPairs_;

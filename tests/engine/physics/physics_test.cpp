@@ -46,7 +46,6 @@ class ContactLog : public engine::Component {
   void OnTriggerExit(engine::Collider& other) override { Note("TriggerExit", other.Name()); }
   void OnCollisionEnter(const engine::Collision& c) override { Note("CollisionEnter", c.gameObject->name); }
   void OnCollisionExit(const engine::Collision& c) override { Note("CollisionExit", c.gameObject->name); }
-  bool WantsUpdates() const override { return false; }
 
  private:
   void Note(const char* what, const std::string& other) {
@@ -488,6 +487,27 @@ TEST(PhysicsBodies, IgnoredLayersPassAndTheFallStopsBelowTheWorld) {
   box->GetTransform()->SetPosition({0, 1.5f, 0});
   engine.RunFor(2.0f);
   EXPECT_NEAR(box->GetTransform()->Position().y, 0.5f, 0.02f);
+}
+
+// Nothing moves, yet the world must notice: a new layer, a child turned into
+// a trigger.
+TEST(PhysicsBodies, ALayerOrTriggerChangeAloneReachesTheNextStep) {
+  engine::Engine engine;
+  MakeFloor()->SetLayer(4);
+  Physics::IgnoreLayerCollision(4, 5);
+  GameObject* byLayer = MakeBox("ByLayer", {-2, 0.5f, 0}, {1, 1, 1});
+  byLayer->AddComponent<Rigidbody>();
+  GameObject* byTrigger = MakeBox("ByTrigger", {2, 0.5f, 0}, {1, 1, 1});
+  byTrigger->AddComponent<Rigidbody>();
+  engine.RunFor(4.0f);
+  ASSERT_TRUE(byLayer->GetComponent<Rigidbody>()->IsSleeping());
+  ASSERT_TRUE(byTrigger->GetComponent<Rigidbody>()->IsSleeping());
+
+  byLayer->SetLayer(5);
+  byTrigger->GetComponent<BoxCollider>()->SetIsTrigger(true);
+  engine.RunFor(1.0f);
+  EXPECT_LT(byLayer->GetTransform()->Position().y, -1.0f);
+  EXPECT_LT(byTrigger->GetTransform()->Position().y, -1.0f);
 }
 
 TEST(PhysicsBodies, TemplateCopiesGetTheirOwnBodies) {

@@ -34,7 +34,6 @@ class Counter : public engine::Component {
   ENGINE_COMPONENT(Counter)
  public:
   int hits = 0;
-  bool WantsUpdates() const override { return false; }
 };
 
 GameObject* MakeCanvas() {
