@@ -2,6 +2,7 @@
 // file that is not a database stops the start without being touched.
 
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <signal.h>
 #include <sqlite3.h>
 #include <sys/wait.h>
@@ -9,6 +10,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <fcntl.h>
 #include <fstream>
@@ -36,25 +38,51 @@ using testing_support::ReadSavedShop;
 using testing_support::SavedShop;
 using testing_support::Unexplained;
 
-// Starts the bot's shop on `dataDir` and kills it with SIGKILL after `wait`.
-void RunAndKill(const std::string& dataDir, uint32_t seed, std::chrono::milliseconds wait) {
+// When to kill a run. Counted in the bot's progress lines (one per ten
+// simulated seconds), so the moment falls at the same point of the day on a
+// quiet machine and a loaded one; a few milliseconds more land it anywhere
+// inside a frame. A run with no lines to wait for is killed during start-up.
+struct KillMoment {
+  int progressLines = 0;
+  std::chrono::milliseconds after{0};
+};
+
+// Starts the bot's shop on `dataDir` and kills it with SIGKILL at `moment`.
+void RunAndKill(const std::string& dataDir, uint32_t seed, KillMoment moment) {
+  int out[2];
+  ASSERT_EQ(::pipe(out), 0);
   const pid_t child = ::fork();
   ASSERT_GE(child, 0);
   if (child == 0) {
     const int quiet = ::open("/dev/null", O_WRONLY);
-    ::dup2(quiet, 1);
+    ::dup2(out[1], 1);
     ::dup2(quiet, 2);
+    ::close(out[0]);
     const std::string seedText = std::to_string(seed);
     ::execl(KESH_SHOP_BINARY, KESH_SHOP_BINARY, "--headless", "--autoplay", "--seconds", "100000", "--seed",
             seedText.c_str(), "--data-dir", dataDir.c_str(), static_cast<char*>(nullptr));
     ::_exit(127);
   }
-  std::this_thread::sleep_for(wait);
+  ::close(out[1]);
+  std::FILE* lines = ::fdopen(out[0], "r");
+  ASSERT_NE(lines, nullptr);
+  int seen = 0;
+  char line[512];
+  while (seen < moment.progressLines) {
+    pollfd ready{out[0], POLLIN, 0};
+    // A minute without a line of ten simulated seconds is a hung game, not a slow one.
+    if (::poll(&ready, 1, 60'000) <= 0 || !std::fgets(line, sizeof line, lines)) break;
+    if (std::strstr(line, "] balance ")) ++seen;
+  }
+  std::this_thread::sleep_for(moment.after);
   ::kill(child, SIGKILL);
+  std::fclose(lines);
   int status = 0;
   ::waitpid(child, &status, 0);
   // Exiting on its own first (a fault) would show here.
-  ASSERT_TRUE(WIFSIGNALED(status)) << "the game ended by itself, status " << status;
+  ASSERT_TRUE(WIFSIGNALED(status)) << "the game ended by itself, status " << status << ", after " << seen
+                                   << " progress lines";
+  EXPECT_EQ(seen, moment.progressLines) << "the game stopped talking before it was killed";
 }
 
 // Every string row of the store, read straight from the file.
@@ -87,7 +115,8 @@ TEST(CrashSafety, KilledAtRandomMomentsTheShopOpensWholeEveryTime) {
   const std::string data = (dir / "data").string();
   const auto file = std::filesystem::path(data) / engine::SqliteStore::FileName;
   std::mt19937 random(11);
-  std::uniform_int_distribution<int> wait(40, 220);
+  // One run in eight dies during start-up; the rest somewhere in the first two simulated minutes.
+  std::uniform_int_distribution<int> startUp(0, 7), lines(1, 12), startUpWait(0, 120), extraWait(0, 15);
   constexpr int Kills = 200;
 
   std::map<std::string, std::string> before;
@@ -96,7 +125,10 @@ TEST(CrashSafety, KilledAtRandomMomentsTheShopOpensWholeEveryTime) {
   std::optional<SavedShop> opened;  // the shop as saved by its first start
   SavedShop last;
   for (int kill = 0; kill < Kills; ++kill) {
-    ASSERT_NO_FATAL_FAILURE(RunAndKill(data, static_cast<uint32_t>(kill + 1), std::chrono::milliseconds(wait(random))));
+    const KillMoment moment = startUp(random) == 0
+                                  ? KillMoment{0, std::chrono::milliseconds(startUpWait(random))}
+                                  : KillMoment{lines(random), std::chrono::milliseconds(extraWait(random))};
+    ASSERT_NO_FATAL_FAILURE(RunAndKill(data, static_cast<uint32_t>(kill + 1), moment));
     SCOPED_TRACE("after kill " + std::to_string(kill + 1));
     if (!std::filesystem::exists(file)) continue;  // killed before the store was made
 
