@@ -21,6 +21,7 @@ void NavMeshObstacle::SetBox(const Vector3& boxCenter, const Vector3& boxSize) {
   center = boxCenter;
   size = Vector3(Mathf::Abs(boxSize.x), Mathf::Abs(boxSize.y), Mathf::Abs(boxSize.z));
   boxSet_ = true;
+  if (world_) world_->ObstacleChanged(handle_);
 }
 
 void NavMeshObstacle::FitTo(const BoxCollider& collider) {

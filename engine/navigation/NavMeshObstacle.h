@@ -22,6 +22,10 @@ class BoxCollider;
 // object has stayed within `moveThreshold` for `timeToStationary` seconds
 // (`carveOnlyStationary`), or at once otherwise. Disabling or destroying the
 // obstacle removes the hole.
+//
+// An obstacle that is cut and has settled costs nothing until it moves:
+// `carving`, `center` and `size` set directly are read again then, or when
+// it is enabled again or SetBox or FitTo is called.
 class NavMeshObstacle final : public Component {
   ENGINE_COMPONENT(NavMeshObstacle)
  public:

@@ -16,6 +16,7 @@
 #include "engine/navigation/detail/TileCacheMesh.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Collider.h"
+#include "engine/physics/PhysicsWorld.h"
 
 namespace engine {
 
@@ -108,6 +109,26 @@ float NavPath::Length() const {
 
 // ---------------------------------------------------------------- state
 
+namespace {
+
+// Set when the transform it watches moves, except while the world itself
+// writes it (an agent walked by the crowd).
+struct MoveFlag final : TransformWatcher {
+  Ref<Transform> watched;
+  bool moved = false;
+  bool writing = false;
+
+  explicit MoveFlag(Transform& t) : watched(&t) { t.Watch(*this); }
+  ~MoveFlag() {
+    if (Transform* t = watched.Get()) t->Unwatch(*this);
+  }
+  MoveFlag(const MoveFlag&) = delete;
+  MoveFlag& operator=(const MoveFlag&) = delete;
+  void TransformChanged() override { moved = moved || !writing; }
+};
+
+}  // namespace
+
 struct NavigationWorld::Impl {
   struct AgentSlot {
     NavMeshAgent* owner = nullptr;
@@ -121,9 +142,13 @@ struct NavigationWorld::Impl {
     bool partial = false;       // of the last finished search
     bool arrived = false;       // stopped at the stopping distance of `requested`
     Vector3 writtenPosition;
-    uint64_t writtenVersion = 0;
+    std::unique_ptr<MoveFlag> moves;  // moved from outside since the last write
     Vector3 carriedVelocity;  // kept across a rebuild
     dtCrowdAgentParams applied{};
+    // Remaining() as of `remainingEpoch`: the walk along the path is asked
+    // for more often than the crowd moves.
+    mutable float remaining = 0;
+    mutable uint64_t remainingEpoch = 0;
   };
   struct ObstacleSlot {
     NavMeshObstacle* owner = nullptr;
@@ -135,7 +160,9 @@ struct NavigationWorld::Impl {
     bool cutOnce = false;   // the first cut happens without waiting
     bool recut = false;     // was cut before a rebuild: cut again at once
     bool seen = false;      // the pose below is known
-    uint64_t version = 0;   // of the transform when last looked at
+    std::unique_ptr<MoveFlag> moves;  // since last looked at
+    // Cut and settled, not moved since: nothing to look at.
+    bool resting = false;
     Vector3 boxCenter;
     Vector3 boxSize;
     bool warned = false;
@@ -147,6 +174,23 @@ struct NavigationWorld::Impl {
     Vector3 localCenter;
     Vector3 localSize;
   };
+  // Tells whether any of the scenery the mesh was cut from moved.
+  struct SceneryMoves final : TransformWatcher {
+    std::vector<Ref<Transform>> watching;
+    bool moved = false;
+    void TransformChanged() override { moved = true; }
+    void Watch(Transform& t) {
+      watching.emplace_back(&t);
+      t.Watch(*this);
+    }
+    void Clear() {
+      for (auto& ref : watching)
+        if (Transform* t = ref.Get()) t->Unwatch(*this);
+      watching.clear();
+      moved = false;
+    }
+    ~SceneryMoves() { Clear(); }
+  };
 
   NavigationWorld& world;
   detail::TileCacheMesh mesh;
@@ -157,8 +201,12 @@ struct NavigationWorld::Impl {
   std::vector<int32_t> freeAgents;
   std::vector<int32_t> freeObstacles;
   std::vector<Watched> watched;
+  SceneryMoves sceneryMoves;
+  uint64_t sceneryRevision = 0;  // the physics world's, when last looked at
   std::vector<NavBox> extraBoxes;
   bool warnedCrowdFull = false;
+  // Moves on whenever an agent's path, place or target may have changed.
+  uint64_t crowdEpoch = 1;
 
   explicit Impl(NavigationWorld& w) : world(w) {}
   ~Impl() { FreeCrowd(); }
@@ -198,12 +246,22 @@ struct NavigationWorld::Impl {
 
   // --- building ----------------------------------------------------------------
 
+  uint64_t PhysicsSceneryRevision() const {
+    const PhysicsWorld* physics = world.engine_.FindSubsystem<PhysicsWorld>();
+    return physics ? physics->SceneryRevision() : 0;
+  }
+
   std::vector<NavBox> CollectScenery() {
     watched.clear();
+    sceneryMoves.Clear();
+    sceneryRevision = PhysicsSceneryRevision();
     std::vector<NavBox> boxes = extraBoxes;
     world.engine_.ForEachObject([&](GameObject* go) {
       if (!go->isStatic) return;
+      bool watching = false;
       for (Collider* c : go->GetComponents<Collider>()) {
+        if (!watching) sceneryMoves.Watch(*go->GetTransform());
+        watching = true;
         Watched w;
         w.collider = Ref<Collider>(c);
         w.contributed = Contributes(*c);
@@ -218,7 +276,13 @@ struct NavigationWorld::Impl {
     return boxes;
   }
 
-  bool SceneryChanged() const {
+  // Looks only when a watched transform moved or a fixed collider came,
+  // went or changed shape since the last look.
+  bool SceneryChanged() {
+    const uint64_t revision = PhysicsSceneryRevision();
+    if (!sceneryMoves.moved && revision == sceneryRevision) return false;
+    sceneryMoves.moved = false;
+    sceneryRevision = revision;
     for (const Watched& w : watched) {
       const Collider* c = w.collider.Get();
       if (!c) {
@@ -244,8 +308,10 @@ struct NavigationWorld::Impl {
     for (ObstacleSlot& o : obstacles) {
       o.recut = !o.refs.empty();
       o.refs.clear();
+      o.resting = false;
     }
     FreeCrowd();
+    ++crowdEpoch;
 
     std::vector<NavBox> boxes = CollectScenery();
     std::string error;
@@ -338,9 +404,16 @@ struct NavigationWorld::Impl {
   }
 
   void RecordWrite(AgentSlot& s) {
-    Transform* t = s.owner->GetTransform();
-    s.writtenPosition = t->Position();
-    s.writtenVersion = t->Version();
+    s.writtenPosition = s.owner->GetTransform()->Position();
+    s.moves->moved = false;
+  }
+
+  // The world's own write of an agent's transform: not a move from outside.
+  template <class Fn>
+  static void Writing(AgentSlot& s, Fn&& write) {
+    s.moves->writing = true;
+    write(*s.owner->GetTransform());
+    s.moves->writing = false;
   }
 
   // Puts the agent into the crowd at its transform position.
@@ -360,15 +433,17 @@ struct NavigationWorld::Impl {
       return false;
     }
     s.crowdIndex = index;
+    ++crowdEpoch;
     if (dtCrowdAgent* ag = crowd->getEditableAgent(index)) ToFloats(s.carriedVelocity, ag->vel);
     s.carriedVelocity = Vector3::Zero();
-    t->SetPosition(at);
+    Writing(s, [&](Transform& moved) { moved.SetPosition(at); });
     RecordWrite(s);
     if (s.owner->hasDestination_) Request(s, s.owner->destination_, s.awaitingPath, true);
     return true;
   }
 
   void Unplace(AgentSlot& s) {
+    ++crowdEpoch;
     if (crowd && s.crowdIndex >= 0) crowd->removeAgent(s.crowdIndex);
     s.crowdIndex = -1;
     s.targetActive = false;
@@ -408,6 +483,7 @@ struct NavigationWorld::Impl {
     }
     float pos[3];
     ToFloats(snapped, pos);
+    ++crowdEpoch;
     if (!crowd->requestMoveTarget(s.crowdIndex, ref, pos)) return false;
     if (!s.targetActive || Vector3::Distance(snapped, s.requested) > 0.01f) s.partial = false;
     s.requested = snapped;
@@ -425,15 +501,14 @@ struct NavigationWorld::Impl {
         Place(s);
         continue;
       }
-      Transform* t = s.owner->GetTransform();
-      if (t->Version() != s.writtenVersion) {
-        if (Vector3::Distance(t->Position(), s.writtenPosition) > ExternalMoveDistance) {
+      if (s.moves->moved) {
+        if (Vector3::Distance(s.owner->GetTransform()->Position(), s.writtenPosition) > ExternalMoveDistance) {
           s.carriedVelocity = Vector3::Zero();  // a teleport, not a step
           Unplace(s);
           Place(s);
           continue;
         }
-        s.writtenVersion = t->Version();
+        s.moves->moved = false;
       }
       dtCrowdAgentParams wanted = ParamsOf(*s.owner);
       if (const dtCrowdAgent* ag = CrowdAgent(s); ag && FinalApproach(*ag))
@@ -447,6 +522,14 @@ struct NavigationWorld::Impl {
 
   // Sum of the straight legs from the agent along its path, then on to the target.
   float Remaining(const AgentSlot& s) const {
+    if (s.remainingEpoch != crowdEpoch) {
+      s.remaining = WalkRemaining(s);
+      s.remainingEpoch = crowdEpoch;
+    }
+    return s.remaining;
+  }
+
+  float WalkRemaining(const AgentSlot& s) const {
     const dtCrowdAgent* ag = CrowdAgent(s);
     if (!ag || !s.targetActive) return 0;
     float corners[MaxRemainingCorners * 3];
@@ -475,16 +558,17 @@ struct NavigationWorld::Impl {
       if (!s.owner) continue;
       const dtCrowdAgent* ag = CrowdAgent(s);
       if (!ag) continue;
-      Transform* t = s.owner->GetTransform();
-      Vector3 position = ToVector(ag->npos);
-      if (position != t->Position()) t->SetPosition(position);
-      Vector3 flat(ag->vel[0], 0, ag->vel[2]);
-      if (s.owner->updateRotation && flat.Magnitude() > TurnMinSpeed) {
-        Quaternion goal = Quaternion::LookRotation(flat);
-        Quaternion now = t->Rotation();
-        Quaternion turned = Quaternion::RotateTowards(now, goal, std::max(0.0f, s.owner->angularSpeed) * dt);
-        if (turned != now) t->SetRotation(turned);
-      }
+      Writing(s, [&](Transform& t) {
+        Vector3 position = ToVector(ag->npos);
+        if (position != t.Position()) t.SetPosition(position);
+        Vector3 flat(ag->vel[0], 0, ag->vel[2]);
+        if (s.owner->updateRotation && flat.Magnitude() > TurnMinSpeed) {
+          Quaternion goal = Quaternion::LookRotation(flat);
+          Quaternion now = t.Rotation();
+          Quaternion turned = Quaternion::RotateTowards(now, goal, std::max(0.0f, s.owner->angularSpeed) * dt);
+          if (turned != now) t.SetRotation(turned);
+        }
+      });
       RecordWrite(s);
       if (ag->targetState == DT_CROWDAGENT_TARGET_VALID) s.partial = ag->partial;
       if (s.awaitingPath && !Searching(*ag)) s.awaitingPath = false;
@@ -495,6 +579,7 @@ struct NavigationWorld::Impl {
       const float braking = dtVlenSqr(ag->vel) / (2 * std::max(0.01f, ag->params.maxAcceleration));
       if (stop > 0 && s.targetActive && ag->targetState == DT_CROWDAGENT_TARGET_VALID &&
           Remaining(s) <= stop + braking) {
+        ++crowdEpoch;
         crowd->resetMoveTarget(s.crowdIndex);
         s.targetActive = false;
         s.arrived = true;
@@ -629,6 +714,8 @@ struct NavigationWorld::Impl {
     if (!HasMesh()) return;
     for (ObstacleSlot& o : obstacles) {
       if (!o.owner) continue;
+      if (o.resting && !o.moves->moved) continue;
+      o.resting = false;
       const NavMeshObstacle& owner = *o.owner;
       if (!owner.carving) {
         Uncut(o);
@@ -636,13 +723,16 @@ struct NavigationWorld::Impl {
         continue;
       }
       // Most obstacles sit still: skip the shape unless something changed.
-      const uint64_t version = owner.GetTransform()->Version();
-      if (o.seen && version == o.version && owner.center == o.boxCenter && owner.size == o.boxSize) {
+      if (o.seen && !o.moves->moved && owner.center == o.boxCenter && owner.size == o.boxSize) {
         o.stillTime += dt;
-        if (!o.refs.empty()) continue;
+        // Settled (its time only grows from here) and cut: nothing to do until it moves.
+        if (!o.refs.empty()) {
+          o.resting = o.stillTime >= owner.timeToStationary;
+          continue;
+        }
       } else {
         o.seen = true;
-        o.version = version;
+        o.moves->moved = false;
         o.boxCenter = owner.center;
         o.boxSize = owner.size;
         CutShape shape = ShapeOf(owner);
@@ -680,9 +770,13 @@ struct NavigationWorld::Impl {
     }
     if (!HasMesh()) return;
     SyncObstacles(dt);
-    if (FlushTiles() > 0) ReplanAffected();
+    if (FlushTiles() > 0) {
+      ++crowdEpoch;
+      ReplanAffected();
+    }
     SyncAgents();
     crowd->update(dt, nullptr);
+    ++crowdEpoch;
     WriteBack(dt);
   }
 
@@ -696,10 +790,13 @@ struct NavigationWorld::Impl {
       o.refs.clear();
       o.cutOnce = false;
       o.seen = false;
+      o.resting = false;
     }
     FreeCrowd();
+    ++crowdEpoch;
     mesh.Clear();
     watched.clear();
+    sceneryMoves.Clear();
     built = false;
     world.dirty_ = true;
   }
@@ -854,6 +951,7 @@ NavHandle NavigationWorld::RegisterAgent(NavMeshAgent& agent) {
   s = Impl::AgentSlot{};
   s.generation = generation;
   s.owner = &agent;
+  s.moves = std::make_unique<MoveFlag>(*agent.GetTransform());
   // Placed right away when the mesh is current; otherwise at the next update pass.
   if (m.built && !dirty_) m.Place(s);
   return {index, generation};
@@ -863,6 +961,7 @@ void NavigationWorld::UnregisterAgent(NavHandle& handle) {
   if (Impl::AgentSlot* s = impl_->Agent(handle)) {
     impl_->Unplace(*s);
     s->owner = nullptr;
+    s->moves.reset();
     if (++s->generation == 0) s->generation = 1;
     impl_->freeAgents.push_back(handle.index);
   }
@@ -880,6 +979,7 @@ void NavigationWorld::ClearDestination(NavHandle handle) {
   Impl::AgentSlot* s = impl_->Agent(handle);
   if (!s) return;
   if (impl_->crowd && s->crowdIndex >= 0) impl_->crowd->resetMoveTarget(s->crowdIndex);
+  ++impl_->crowdEpoch;
   s->targetActive = false;
   s->awaitingPath = false;
   s->deferred = false;
@@ -894,7 +994,7 @@ bool NavigationWorld::WarpAgent(NavHandle handle, const Vector3& position) {
   if (!impl_->Snap(position, PlacementExtents, ref, snapped)) return false;
   impl_->Unplace(*s);
   s->carriedVelocity = Vector3::Zero();
-  s->owner->GetTransform()->SetPosition(snapped);
+  Impl::Writing(*s, [&](Transform& t) { t.SetPosition(snapped); });
   return impl_->Place(*s);
 }
 
@@ -959,6 +1059,7 @@ NavHandle NavigationWorld::RegisterObstacle(NavMeshObstacle& obstacle) {
   o = Impl::ObstacleSlot{};
   o.generation = generation;
   o.owner = &obstacle;
+  o.moves = std::make_unique<MoveFlag>(*obstacle.GetTransform());
   // The hole is cut at the next update pass, with everything else that moved.
   return {index, generation};
 }
@@ -967,11 +1068,16 @@ void NavigationWorld::UnregisterObstacle(NavHandle& handle) {
   if (Impl::ObstacleSlot* o = impl_->Obstacle(handle)) {
     if (impl_->HasMesh()) impl_->Uncut(*o);
     o->owner = nullptr;
+    o->moves.reset();
     o->refs.clear();
     if (++o->generation == 0) o->generation = 1;
     impl_->freeObstacles.push_back(handle.index);
   }
   handle = {};
+}
+
+void NavigationWorld::ObstacleChanged(NavHandle handle) {
+  if (Impl::ObstacleSlot* o = impl_->Obstacle(handle)) o->resting = false;
 }
 
 bool NavigationWorld::ObstacleCarved(NavHandle handle) const {

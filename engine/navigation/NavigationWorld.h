@@ -128,6 +128,8 @@ class NavigationWorld final : public Subsystem {
   // Obstacles (called by NavMeshObstacle).
   NavHandle RegisterObstacle(NavMeshObstacle& obstacle);
   void UnregisterObstacle(NavHandle& handle);
+  // Its box or carving flag changed: look at it again.
+  void ObstacleChanged(NavHandle handle);
   bool ObstacleCarved(NavHandle handle) const;
 
   Engine& engine_;

@@ -19,6 +19,7 @@ PhysicsWorld::~PhysicsWorld() = default;
 void PhysicsWorld::AfterFixedUpdate(float dt) { impl_->Step(dt); }
 void PhysicsWorld::SimulationStepOnly(float dt) { impl_->SimulationStepOnly(dt); }
 
+uint64_t PhysicsWorld::SceneryRevision() const { return impl_->SceneryRevision(); }
 int PhysicsWorld::ColliderCount() const { return impl_->ColliderCount(); }
 int PhysicsWorld::BodyCount() const { return impl_->BodyCount(); }
 
@@ -418,12 +419,14 @@ void WorldImpl::AddCollider(Collider& collider) {
   s.syncedVersion = s.transform->Version();
   s.watched = s.transform;
   s.transform->Watch(s);
+  NoteScenery(s);
   AddToBullet(s);
   if (s.Holds()) WakeBodiesNear(s.bullet);
   FlushCompounds();
 }
 
 void WorldImpl::EraseCollider(ColliderState& s) {
+  NoteScenery(s);
   if (Transform* t = s.watched.Get()) t->Unwatch(s);
   if (s.queued) std::erase(syncColliders_, &s);
   RemoveFromBullet(s);
@@ -459,6 +462,7 @@ void WorldImpl::ForgetCollider(Collider& collider) {
 void WorldImpl::ColliderChanged(Collider& collider) {
   if (!collider.state_) return;
   collider.state_->shapeDirty = true;
+  NoteScenery(*collider.state_);
   shapesChanged_ = true;
   QueueSync(*collider.state_);
 }

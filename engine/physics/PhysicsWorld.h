@@ -36,6 +36,11 @@ class PhysicsWorld final : public Subsystem {
   // compare the frame against it.
   void SimulationStepOnly(float dt);
 
+  // Counts the colliders on fixed scenery (objects marked isStatic) that
+  // joined or left the world or changed shape: the navigation mesh is cut
+  // from those.
+  uint64_t SceneryRevision() const;
+
   // Colliders and bodies currently in the world.
   int ColliderCount() const;
   int BodyCount() const;

@@ -210,6 +210,7 @@ class WorldImpl {
   Vector3 Gravity() const { return FromBt(world_.getGravity()); }
   void SetGravity(const Vector3& gravity);
 
+  uint64_t SceneryRevision() const { return sceneryRevision_; }
   int ColliderCount() const { return static_cast<int>(colliders_.size()); }
   int BodyCount() const { return static_cast<int>(bodies_.size()); }
 
@@ -268,6 +269,9 @@ class WorldImpl {
   // Wakes dynamic bodies around the object's current box (it moves or goes).
   void WakeBodiesNear(const btCollisionObject& object);
   void EraseCollider(ColliderState& s);
+  void NoteScenery(const ColliderState& s) {
+    if (s.object->isStatic) ++sceneryRevision_;
+  }
 
   // bodies
   void SyncBody(BodyState& b);
@@ -320,6 +324,7 @@ class WorldImpl {
   uint64_t steps_ = 0;
   bool refilterAll_ = false;
   bool shapesChanged_ = false;
+  uint64_t sceneryRevision_ = 0;
   uint64_t movesSeen_ = 0;  // Transform::Changes() at the last look
   BodyState* writingBack_ = nullptr;
 

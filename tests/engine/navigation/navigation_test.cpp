@@ -694,6 +694,63 @@ TEST(NavigationWorld, HidingAWallOpensTheWayAndMarkDirtyPicksUpNewScenery) {
   EXPECT_EQ(world.CalculatePath({0, 0, 5}, {0, 0, -5}).status, NavPathStatus::Partial);
 }
 
+// The world learns of changes instead of looking at every wall each frame:
+// each of these must still reach it, however long the scenery stood still.
+TEST(NavigationWorld, EveryChangeOfTheSceneryRebuildsTheMeshAndNothingElseDoes) {
+  struct Case {
+    const char* what;
+    std::function<void(GameObject* wall, GameObject* holder, GameObject* crate)> change;
+    bool rebuilds;
+  };
+  const std::vector<Case> cases = {
+      {"moved", [](GameObject* w, GameObject*, GameObject*) { w->GetTransform()->SetPosition({0, 1.5f, 2}); }, true},
+      {"moved with its parent", [](GameObject*, GameObject* h, GameObject*) { h->GetTransform()->SetPosition({0, 0, 2}); }, true},
+      {"grown", [](GameObject* w, GameObject*, GameObject*) { w->GetComponent<BoxCollider>()->SetSize({20, 3, 2}); }, true},
+      {"turned into a trigger", [](GameObject* w, GameObject*, GameObject*) { w->GetComponent<BoxCollider>()->SetIsTrigger(true); }, true},
+      {"collider disabled", [](GameObject* w, GameObject*, GameObject*) { w->GetComponent<BoxCollider>()->SetEnabled(false); }, true},
+      {"destroyed", [](GameObject* w, GameObject*, GameObject*) { engine::Destroy(w); }, true},
+      {"a crate moved", [](GameObject*, GameObject*, GameObject* c) { c->GetTransform()->SetPosition({6, 0.5f, 5}); }, false},
+      {"a layer changed", [](GameObject* w, GameObject*, GameObject*) { w->SetLayer(3); }, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Engine engine;
+    Floor();
+    GameObject* holder = GameObject::Create("Holder");
+    GameObject* wall = StaticBox("Wall", {0, 1.5f, 0}, {20, 3, 0.4f});
+    wall->GetTransform()->SetParent(holder->GetTransform());
+    GameObject* crate = Crate("Crate", {-6, 0.5f, 5}, {1, 1, 1});
+    Walker("Walker", {0, 0, -5});
+    NavigationWorld& world = World(engine);
+    engine.RunFor(2);
+    const int builds = world.BuildCount();
+    c.change(wall, holder, crate);
+    engine.RunFor(0.1f);
+    EXPECT_EQ(world.BuildCount(), builds + (c.rebuilds ? 1 : 0));
+  }
+}
+
+TEST(NavigationObstacle, ASettledCrateFollowsANewBoxAndALateMove) {
+  Engine engine;
+  Floor();
+  GameObject* crate = Crate("Crate", {-5, 0.5f, 0}, {1, 1, 1});
+  auto* obstacle = crate->GetComponent<NavMeshObstacle>();
+  NavigationWorld& world = World(engine);
+  auto blocked = [&](const Vector3& p) { return !world.SamplePosition(p, 0.05f).has_value(); };
+  engine.RunFor(3);
+  ASSERT_TRUE(obstacle->IsCarving());
+  EXPECT_FALSE(blocked({-3, 0, 0}));
+
+  obstacle->SetBox({}, {4, 1, 1});
+  engine.RunFor(1);
+  EXPECT_TRUE(blocked({-3.3f, 0, 0})) << world.DebugDump();
+
+  crate->GetTransform()->SetPosition({5, 0.5f, 0});
+  engine.RunFor(1);
+  EXPECT_FALSE(blocked({-5, 0, 0}));
+  EXPECT_TRUE(blocked({5, 0, 0})) << world.DebugDump();
+}
+
 TEST(NavigationWorld, BuildsOnFirstNeedSoStartUpChangesAreSeen) {
   Engine engine;
   Floor();
