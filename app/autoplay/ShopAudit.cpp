@@ -91,8 +91,9 @@ void ShopAudit::Follow(Visit& visit, DaySample& sample, DayReport& report) {
     auto* flags = engine::FindObjectOfType<BooleanManager>(true);
     auto* controller = engine::FindObjectOfType<KeshController>(true);
     if (npc.ItsTooLong) {
-      visit.leaving = npc.SelectedShelf && !npc.CheckpriceOnce ? "a price seemed too high"
-                                                               : "waited too long for a stocked shelf unit";
+      visit.leaving = npc.UnitOutOfReach                         ? "could not reach its shelf unit"
+                      : npc.SelectedShelf && !npc.CheckpriceOnce ? "a price seemed too high"
+                                                                 : "waited too long for a stocked shelf unit";
     } else if (npc.IsGoAway) {
       if (flags && flags->IsClosed) {
         visit.leaving = "the shop was closed";

@@ -20,6 +20,7 @@
 #include "game/checkout/ItemInfo.h"
 #include "game/checkout/SideCashier.h"
 #include "game/customers/AnimationMode.h"
+#include "game/customers/BlockedUnitNotice.h"
 #include "game/customers/KeshNPC.h"
 #include "game/frame/BooleanManager.h"
 #include "game/frame/KeshBackend.h"
@@ -169,7 +170,7 @@ void NPC::MoveTarget() {
       return;
     }
     for (KeshShelf* unit : units)
-      if (!unit->IsOnUse && unit->TotalItems > 0) {
+      if (!unit->IsOnUse && unit->TotalItems > 0 && !unit->Blocked()) {
         unit->IsOnUse = true;
         SelectedShelf = unit;
         return;
@@ -200,10 +201,44 @@ void NPC::MoveTarget() {
   // A spot by the unit's front can lie just off the eroded mesh.
   atShelfSpot_ = Approach(spot, distance);
   if (distance < 0.2f) {
-    RunAnimation(AnimationModeStart::Idle);
-    StartTask(LoadingAction());
-    IsHoldWaiting = true;
+    StartShopping();
+    return;
   }
+  // Boxes may be left anywhere, on a unit's spot too: waiting there for
+  // ever, a customer kept the unit reserved from everyone after it.
+  const float dt = engine::Time::DeltaTime();
+  headingFor_ += dt;
+  endedShortFor_ = !atShelfSpot_ && WayEndedShort() ? endedShortFor_ + dt : 0;
+  if (endedShortFor_ >= SettleSeconds) {
+    if (distance <= ShelfReach)
+      StartShopping();
+    else
+      GiveUpUnit();
+  } else if (headingFor_ > HeadingSeconds) {
+    GiveUpUnit();
+  }
+}
+
+bool NPC::WayEndedShort() const {
+  return Agent && Agent->IsEnabled() && Agent->HasDestination() && !Agent->PathPending() &&
+         (Agent->PathStatus() == engine::NavPathStatus::Invalid || Agent->RemainingDistance() < 0.1f);
+}
+
+void NPC::StartShopping() {
+  RunAnimation(AnimationModeStart::Idle);
+  StartTask(LoadingAction());
+  IsHoldWaiting = true;
+}
+
+void NPC::GiveUpUnit() {
+  KeshShelf* unit = SelectedShelf.Get();
+  if (unit) {
+    unit->IsOnUse = false;
+    if (!unit->Blocked()) Notify(BlockedUnitNotice(*unit), Controller.Get());
+    unit->BlockedUntil = engine::Time::Now() + KeshShelf::BlockedSeconds;
+  }
+  UnitOutOfReach = true;
+  ItsTooLong = true;
 }
 
 // Walks to `spot` with the agent, and steps the last stretch without it,

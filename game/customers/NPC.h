@@ -62,6 +62,8 @@ class NPC : public engine::Component {
   bool ItsTooLong = false;
   bool CheckpriceOnce = false;
   bool ShouldGo = false;
+  // Gave its unit up: no way led to it.
+  bool UnitOutOfReach = false;
   float TimeFixed = 0;
   float WaitingTime = 0;
   float IsWaitingTooLong = 5;
@@ -75,6 +77,12 @@ class NPC : public engine::Component {
   static constexpr int32_t MaxChoiceFrames = 120;
   // Within this of its queue spot a customer steps there without its agent.
   static constexpr float FinalApproach = 0.6f;
+  // A customer whose way ends this close to its unit's spot (a box on the
+  // spot) reaches the goods from there; farther, it gives the unit up. So
+  // does one that has not got there after HeadingSeconds.
+  static constexpr float ShelfReach = 1.2f;
+  static constexpr float SettleSeconds = 1.0f;
+  static constexpr float HeadingSeconds = 90.0f;
 
   static constexpr const char* ClosedMessage = "稍后回来 商店暂不营业!";
   static constexpr const char* AllTakenMessage = "价格对我来说太高了！你在这里做不到";
@@ -122,10 +130,18 @@ class NPC : public engine::Component {
   void LeavingBranch();
   void EmptyShopBranch();
   void Notify(const std::string& line, KeshController* through);
+  // The walk's end when it stops short of the spot; true while it has.
+  bool WayEndedShort() const;
+  void StartShopping();
+  // No way leads to the reserved unit: release it, tell the player what is
+  // in the way (once while the unit stays blocked) and leave.
+  void GiveUpUnit();
 
   bool removed_ = false;
   // Stepping to the unit's spot without the agent, or standing there: the
   // agent, switched on again, would snap the customer back onto the mesh
   // when the spot lies just off it.
   bool atShelfSpot_ = false;
+  float endedShortFor_ = 0;  // seconds the way has stopped short of the unit
+  float headingFor_ = 0;     // seconds since the walk to the unit began
 };

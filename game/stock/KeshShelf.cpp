@@ -1,6 +1,7 @@
 #include "game/stock/KeshShelf.h"
 
 #include "engine/core/Log.h"
+#include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "game/stock/SetPrice.h"
 #include "game/stock/TriggerShelf.h"
@@ -48,3 +49,5 @@ void KeshShelf::ActivateTrigger(TriggerShelf* level) {
   }
   if (level && level->ToggleShelf) level->ToggleShelf->SetActive(true);
 }
+
+bool KeshShelf::Blocked() const { return engine::Time::Now() < BlockedUntil; }

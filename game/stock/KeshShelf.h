@@ -21,6 +21,11 @@ class KeshShelf : public engine::Component {
   int32_t TotalItems = 0;
   // A customer is shopping here.
   bool IsOnUse = false;
+  // Game time until which customers leave the unit alone: the last one to
+  // try found no way to it (a box dropped on its spot).
+  double BlockedUntil = -1;
+  static constexpr double BlockedSeconds = 60;
+  bool Blocked() const;
 
   // Shows `level`'s highlight and hides the other levels'.
   void ActivateTrigger(TriggerShelf* level);

@@ -1,0 +1,54 @@
+// Forty days on one data folder, the game started anew each morning the way
+// kesh-shop starts it and the bot playing as it plays, leaving boxes where
+// it leaves them (in front of the shelf units, too). Boxes pile up; every day
+// must still sell, and no customer may stand anywhere for two minutes.
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "app/Options.h"
+#include "app/Startup.h"
+#include "app/autoplay/AutoplayBot.h"
+#include "app/autoplay/ShopAudit.h"
+#include "engine/core/Engine.h"
+#include "engine/input/Input.h"
+#include "support/TempDir.h"
+
+namespace {
+
+// Short days: the boxes still pile up in front of the units, and the fault
+// they caused (a customer standing for ever before a unit it could not
+// reach, holding it from everyone) showed from the ninth of them.
+constexpr int Days = 40;
+constexpr int DaySeconds = 300;
+
+TEST(FortyDays, EveryDaySellsAndNobodyStandsForTwoMinutes) {
+  testing_support::TempDir dir;
+  int gaveUp = 0;
+  for (int day = 1; day <= Days; ++day) {
+    SCOPED_TRACE("day " + std::to_string(day));
+    engine::Input::Reset();
+    std::string error;
+    const auto options = ParseOptions({"--headless", "--autoplay", "--seconds", std::to_string(DaySeconds), "--seed",
+                                       std::to_string(day), "--data-dir", (dir / "data").string()},
+                                      error);
+    ASSERT_TRUE(options) << error;
+    app::Launch launch(*options);
+    autoplay::AutoplayBot bot(launch.Engine(), DaySeconds);
+    const autoplay::DayReport report = bot.Play();
+    const auto unreachable = report.lost.find("could not reach its shelf unit");
+    gaveUp += unreachable == report.lost.end() ? 0 : unreachable->second;
+    std::printf("day %2d: %3d goods sold, %7.2f$, %d stuck, longest visit %3.0f s\n", day, report.goodsSold,
+                report.sales, report.stuckCustomers, report.longestVisit);
+    EXPECT_GE(report.goodsSold, 1) << report.Text();
+    EXPECT_EQ(report.stuckCustomers, 0) << report.Text();
+    EXPECT_EQ(launch.Engine().HookErrors(), 0);
+  }
+  std::printf("customers who gave up a unit they could not reach: %d\n", gaveUp);
+  engine::Input::Reset();
+}
+
+}  // namespace
