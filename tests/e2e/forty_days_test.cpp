@@ -20,10 +20,11 @@
 namespace {
 
 // Short days: the boxes still pile up in front of the units, and the fault
-// they caused (a customer standing for ever before a unit it could not
-// reach, holding it from everyone) showed from the ninth of them.
+// they caused (customers standing for ever before units they could not
+// reach, holding them from everyone) left the shop selling nothing from the
+// ninth of them on.
 constexpr int Days = 40;
-constexpr int DaySeconds = 300;
+constexpr int DaySeconds = 240;
 
 TEST(FortyDays, EveryDaySellsAndNobodyStandsForTwoMinutes) {
   testing_support::TempDir dir;
