@@ -17,6 +17,7 @@
 #include "content/catalog/CatalogLoader.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/core/PrintableText.h"
 #include "engine/render/gl/PngFile.h"
 #include "engine/core/NumberText.h"
 #include "engine/storage/Prefs.h"
@@ -154,7 +155,8 @@ int main(int argc, char** argv) {
   std::string error;
   auto options = ParseOptions(args, error);
   if (!options) {
-    std::fprintf(stderr, "kesh-shop: %s\n", error.c_str());
+    // The reason quotes the argument, which may hold anything.
+    std::fprintf(stderr, "kesh-shop: %s\n", engine::PrintableText(error).c_str());
     return 2;
   }
   if (options->help) {

@@ -75,13 +75,6 @@ Vector3 FrontOf(size_t plan) { return {Plans[plan].x, 0, Plans[plan].z - 1.9f}; 
 // The view glides to the card terminal in two seconds.
 constexpr float CounterViewSeconds = 2.3f;
 
-struct StartLine {
-  const char* item;
-  int32_t units;
-};
-// A shelf unit and three kinds of goods: 246 of the 700 to start with.
-const StartLine StartOrder[] = {{"木货架", 1}, {"薯片", 12}, {"可乐", 12}, {"巧克力", 12}};
-
 float YawOf(const Vector3& d) { return std::atan2(d.x, d.z) * engine::Mathf::Rad2Deg; }
 float PitchOf(const Vector3& d) { return std::atan2(d.y, std::sqrt(d.x * d.x + d.z * d.z)) * engine::Mathf::Rad2Deg; }
 float Wrap(float degrees) {
