@@ -7,16 +7,10 @@
 
 #include "app/Options.h"
 #include "app/Startup.h"
+#include "fuzz/ZeroSplit.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  // Arguments as the system hands them over: text split at its zero bytes.
-  std::vector<std::string> args(1);
-  for (size_t i = 0; i < size; ++i) {
-    if (data[i] == 0)
-      args.emplace_back();
-    else
-      args.back() += static_cast<char>(data[i]);
-  }
+  std::vector<std::string> args = SplitAtZeros(data, size);
   if (args.size() == 1 && args[0].empty()) args.clear();
   std::string error;
   const auto options = ParseOptions(args, error);

@@ -20,6 +20,7 @@
 #include "engine/core/Transform.h"
 #include "engine/storage/MemoryStore.h"
 #include "engine/storage/Prefs.h"
+#include "fuzz/ZeroSplit.h"
 #include "game/frame/KeshBackend.h"
 #include "game/frame/KeshRef.h"
 #include "game/frame/SavedValues.h"
@@ -33,13 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const auto catalog = std::make_shared<const content::CatalogData>(
       content::CatalogLoader::LoadFile(content::CatalogLoader::DefaultPath()));
 
-  std::vector<std::string> pieces(1);
-  for (size_t i = 0; i < size; ++i) {
-    if (data[i] == 0)
-      pieces.emplace_back();
-    else
-      pieces.back() += static_cast<char>(data[i]);
-  }
+  const std::vector<std::string> pieces = SplitAtZeros(data, size);
   engine::MemoryStore store;
   // A shop that has been played: its first launch is over.
   store.SetString(KeshBackend::ModeGameLauncher, "done");
