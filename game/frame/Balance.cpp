@@ -1,10 +1,12 @@
 #include "game/frame/Balance.h"
 
+#include <algorithm>
 #include <limits>
 
 #include "engine/core/NumberText.h"
 #include "engine/storage/StoreBatch.h"
 #include "game/frame/KeshRef.h"
+#include "game/frame/SavedValues.h"
 
 namespace Balance {
 
@@ -27,6 +29,8 @@ int64_t Cents(const engine::KeyValueStore& store) {
 double Dollars(const engine::KeyValueStore& store) { return static_cast<double>(Cents(store)) / 100.0; }
 
 void Set(engine::KeyValueStore& store, int64_t cents) {
+  // Never more than a start takes back from the store (SavedValues).
+  cents = std::min(cents, static_cast<int64_t>(SavedValues::MostMoney) * 100);
   const bool fits = cents > std::numeric_limits<int32_t>::min() && cents <= std::numeric_limits<int32_t>::max();
   engine::StoreBatch batch(store);
   store.SetFloat(KeshRef::CashValue, AsFloat(cents));

@@ -14,9 +14,9 @@ namespace SavedValues {
 // were replaced.
 int Repair(engine::KeyValueStore& store);
 
-// The largest balance, level progress and shelf price the game takes from
-// the store: far above what play reaches, below where a float stops
-// counting single units.
-constexpr float MostMoney = 10'000'000.0f;
+// The largest balance and shelf price the game takes from the store: as far
+// as the balance is kept exactly, in 32-bit cents (Balance), and far above
+// what play reaches. A float of 3e38 takes no payment at all.
+constexpr float MostMoney = 21'474'836.0f;
 
 }  // namespace SavedValues

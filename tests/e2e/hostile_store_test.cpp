@@ -23,6 +23,7 @@
 #include "engine/storage/SqliteStore.h"
 #include "game/frame/KeshBackend.h"
 #include "game/frame/KeshRef.h"
+#include "game/frame/SavedValues.h"
 #include "game/frame/WorldRecord.h"
 #include "game/rewards/AdMore.h"
 #include "game/stock/KeshBox.h"
@@ -166,7 +167,7 @@ TEST_P(HostileStoreTest, TheGameStartsReplacesWhatItCannotUseAndPlaysOn) {
   Play("--seed 8", 300, [&](const autoplay::DayReport& day) {
     EXPECT_TRUE(std::isfinite(day.balance));
     EXPECT_GE(day.balance, 0.0f);
-    EXPECT_LE(day.balance, 1e7f);
+    EXPECT_LE(day.balance, SavedValues::MostMoney);
     EXPECT_GE(day.level, 1);
     EXPECT_GE(day.goodsSold, 1) << "the shop sells again";
     EXPECT_EQ(day.stuckCustomers, 0);
@@ -177,7 +178,7 @@ TEST_P(HostileStoreTest, TheGameStartsReplacesWhatItCannotUseAndPlaysOn) {
   const SqliteStore after(data_ / SqliteStore::FileName);
   for (const std::string& key : {KeshRef::CashValue, KeshRef::StoreLevel, KeshRef::ValueLookX, KeshRef::ValueLookY,
                                  KeshRef::ValueCashier})
-    EXPECT_TRUE(std::isfinite(after.GetFloat(key)) && std::fabs(after.GetFloat(key)) < 1e7f) << key;
+    EXPECT_TRUE(std::isfinite(after.GetFloat(key)) && std::fabs(after.GetFloat(key)) <= SavedValues::MostMoney) << key;
 }
 
 INSTANTIATE_TEST_SUITE_P(Values, HostileStoreTest, ::testing::ValuesIn(Cases()),

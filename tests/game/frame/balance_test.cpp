@@ -4,6 +4,7 @@
 #include "game/frame/Balance.h"
 #include "game/frame/Books.h"
 #include "game/frame/KeshRef.h"
+#include "game/frame/SavedValues.h"
 
 namespace {
 
@@ -36,6 +37,15 @@ TEST(Balance, LargeBalancesKeepTheirCents) {
   }
 }
 
+// Play never keeps a balance the next start would refuse as no one's.
+TEST(Balance, NeverGrowsPastTheMostASavedShopMayHold) {
+  engine::MemoryStore store;
+  Balance::Set(store, static_cast<int64_t>(SavedValues::MostMoney) * 100 - 100);
+  Balance::Add(store, 50000);
+  EXPECT_EQ(Balance::Cents(store), static_cast<int64_t>(SavedValues::MostMoney) * 100);
+  EXPECT_EQ(SavedValues::Repair(store), 0);
+}
+
 TEST(Balance, TheFloatAloneIsReadToTheCentAndWinsWhenTheExactFigureIsStale) {
   engine::MemoryStore store;
   // A save from before the exact figure.
@@ -46,11 +56,10 @@ TEST(Balance, TheFloatAloneIsReadToTheCentAndWinsWhenTheExactFigureIsStale) {
   // Something that knows only the float wrote it since.
   store.SetFloat(KeshRef::CashValue, 700.0f);
   EXPECT_EQ(Balance::Cents(store), 70000);
-  // Past the exact figure's range the float is all there is.
-  Balance::Set(store, 300000000000LL);
+  // Past the exact figure's range the float is all there is (play never
+  // goes there: a balance is kept at most SavedValues::MostMoney).
+  store.SetFloat(KeshRef::CashValue, 3e9f);
   EXPECT_EQ(Balance::Cents(store), 300000000000LL);
-  Balance::Add(store, 1);
-  EXPECT_EQ(store.GetFloat(KeshRef::CashValue), 3e9f);
 }
 
 TEST(Books, AnEntryMovesTheBalanceByItsMoneyAndAddsUp) {
