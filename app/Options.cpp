@@ -92,6 +92,14 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
         return std::nullopt;
       }
       o.host = *v;
+    } else if (a == "--quality") {
+      auto v = value();
+      if (!v) return std::nullopt;
+      if (*v != "auto" && *v != "low" && *v != "high") {
+        error = "--quality takes auto, low or high, not \"" + *v + "\"";
+        return std::nullopt;
+      }
+      o.quality = *v;
     } else if (a == "--start-scene") {
       auto v = value();
       if (!v) return std::nullopt;
@@ -143,6 +151,9 @@ std::string UsageText() {
          "  --host NAME       none (default): no advert network, so no advert offers are shown;\n"
          "                    desktop: an on-screen stand-in plays each advert for 2 s and\n"
          "                    pays its reward, as a phone's host application would\n"
+         "  --quality NAME    how the 3D view is drawn: low (light per vertex, soft round shadows;\n"
+         "                    smooth on a software renderer), high (light per pixel, the sun's\n"
+         "                    shadows, finer surfaces) or auto (default: low without a graphics card)\n"
          "  --frame-stats     in the window, print draw calls and CPU time every two seconds\n"
          "  --verbose         print the engine's and the game's diagnostics on the console too;\n"
          "                    they are always kept in kesh-shop.log in the data folder\n"

@@ -26,6 +26,9 @@ struct Options {
   // desktop has no advert network, so their offers are not shown) or
   // "desktop" (DesktopHost, an on-screen stand-in that plays and pays them).
   std::string host = "none";
+  // How the 3D view is drawn: "auto" (low on a software renderer, high on a
+  // graphics card), "low" or "high".
+  std::string quality = "auto";
 };
 
 // Simulated seconds of the day the bot plays when no --seconds is given.

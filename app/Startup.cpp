@@ -12,6 +12,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Random.h"
 #include "engine/host/HostBridge.h"
+#include "engine/render/RenderSettings.h"
 #include "engine/storage/FolderLock.h"
 #include "engine/storage/SetAside.h"
 #include "engine/storage/Prefs.h"
@@ -83,6 +84,9 @@ Launch::Launch(const Options& options) {
 
   engine_ = std::make_unique<engine::Engine>();
   engine_->SetBuildOrder(std::move(buildOrder));
+  if (options.quality != "auto")
+    engine::RenderSettings::SetQuality(options.quality == "high" ? engine::RenderQuality::High
+                                                                 : engine::RenderQuality::Low);
   engine_->LoadSceneNow(StartScene(options));
 }
 

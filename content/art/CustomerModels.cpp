@@ -8,6 +8,7 @@
 #include "engine/navigation/NavMeshAgent.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/CapsuleCollider.h"
+#include "engine/render/BlobShadow.h"
 #include "engine/render/MeshRenderer.h"
 
 namespace content {
@@ -54,6 +55,7 @@ Node Customer(const Node& templates, const Look& look) {
   agent->angularSpeed = 360;
   agent->stoppingDistance = 0.05f;
   Animate(c);
+  c.Add<engine::BlobShadow>(0.38f);
 
   c.Shape("Legs", MeshKind::Capsule, {0, h * 0.26f, 0}, {0.34f, h * 0.26f, 0.26f}, look.trousers);
   c.Shape("Body", MeshKind::Capsule, {0, h * 0.62f, 0}, {0.46f, h * 0.2f, 0.3f}, look.shirt);

@@ -126,15 +126,19 @@ void DrawBody(const Node& model, const CatalogEntry& entry, const ShapeSpec& spe
   switch (entry.model.furniture) {
     case FurnitureShape::Shelf:
     case FurnitureShape::Rack: {
-      const float post = entry.model.furniture == FurnitureShape::Rack ? 0.04f : 0.05f;
-      model.Shape("Back", Cube, {0, h * 0.5f, d * 0.5f - 0.02f}, {w, h, 0.04f}, a);
-      model.Shape("Side_L", Cube, {-w * 0.5f + post * 0.5f, h * 0.5f, 0}, {post, h, d}, c);
-      model.Shape("Side_R", Cube, {w * 0.5f - post * 0.5f, h * 0.5f, 0}, {post, h, d}, c);
-      model.Shape("Top", Cube, {0, h - 0.02f, 0}, {w, 0.04f, d}, c);
+      const bool rack = entry.model.furniture == FurnitureShape::Rack;
+      const float post = rack ? 0.04f : 0.05f;
+      // Wooden units show their boards' grain; racks are brushed metal.
+      const auto surface = rack ? engine::Material::Surface::Metal : engine::Material::Surface::Wood;
+      const float grain = rack ? 1.0f : 0.1f;
+      model.Shape("Back", Cube, {0, h * 0.5f, d * 0.5f - 0.02f}, {w, h, 0.04f}, a).Surface(surface, grain * 2);
+      model.Shape("Side_L", Cube, {-w * 0.5f + post * 0.5f, h * 0.5f, 0}, {post, h, d}, c).Surface(surface, grain);
+      model.Shape("Side_R", Cube, {w * 0.5f - post * 0.5f, h * 0.5f, 0}, {post, h, d}, c).Surface(surface, grain);
+      model.Shape("Top", Cube, {0, h - 0.02f, 0}, {w, 0.04f, d}, c).Surface(surface, grain);
       int i = 0;
       for (const auto& level : spec.levels)
         model.Shape("Board_" + std::to_string(++i), Cube, {0, level.boardTop.y - 0.015f, 0}, {w - 2 * post, 0.03f, d},
-                    c);
+                    c).Surface(surface, grain);
       model.Shape("Kick", Cube, {0, 0.04f, -d * 0.5f + 0.02f}, {w, 0.08f, 0.04f}, a);
       break;
     }

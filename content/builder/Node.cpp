@@ -41,6 +41,15 @@ const Node& Node::Static() const {
   return *this;
 }
 
+const Node& Node::Surface(engine::Material::Surface surface, float scale) const {
+  for (auto* renderer : object_->GetComponents<engine::MeshRenderer>())
+    for (engine::Material& m : renderer->Materials()) {
+      m.surface = surface;
+      m.surfaceScale = scale;
+    }
+  return *this;
+}
+
 const Node& Node::Active(bool active) const {
   object_->SetActive(active);
   return *this;

@@ -6,6 +6,7 @@
 #include "engine/core/Color.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Vector3.h"
+#include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
 
 namespace engine {
@@ -47,8 +48,11 @@ class Node {
   const Node& Layer(int layer) const;
   // This object and everything below it.
   const Node& LayerAll(int layer) const;
-  // Fixed scenery: the navigation mesh is cut from it.
+  // Fixed scenery, never moved: the navigation mesh is cut from it and its
+  // light is baked once.
   const Node& Static() const;
+  // The pattern over this object's own materials, `scale` metres a repeat.
+  const Node& Surface(engine::Material::Surface surface, float scale = 1) const;
   const Node& Active(bool active) const;
 
   template <class T, class... Args>

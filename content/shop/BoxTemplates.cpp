@@ -7,6 +7,7 @@
 #include "content/builder/Ui.h"
 #include "engine/animation/LegacyAnimation.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/render/BlobShadow.h"
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/ui/Image.h"
@@ -20,15 +21,16 @@ using engine::Vector3;
 namespace {
 
 constexpr MeshKind Cube = MeshKind::Cube;
+constexpr auto Board = engine::Material::Surface::Cardboard;
 
 // Cardboard walls around an open top, `size` outside, centred on `body`'s origin.
 void Carton(const Node& body, const Vector3& size) {
   const float w = size.x, h = size.y, d = size.z, t = 0.02f;
-  body.Shape("Bottom", Cube, {0, -h * 0.5f + t * 0.5f, 0}, {w, t, d}, Palette::CardboardDark);
-  body.Shape("Side_Front", Cube, {0, 0, -d * 0.5f + t * 0.5f}, {w, h, t}, Palette::Cardboard);
-  body.Shape("Side_Back", Cube, {0, 0, d * 0.5f - t * 0.5f}, {w, h, t}, Palette::Cardboard);
-  body.Shape("Side_Left", Cube, {-w * 0.5f + t * 0.5f, 0, 0}, {t, h, d - 2 * t}, Palette::Cardboard);
-  body.Shape("Side_Right", Cube, {w * 0.5f - t * 0.5f, 0, 0}, {t, h, d - 2 * t}, Palette::Cardboard);
+  body.Shape("Bottom", Cube, {0, -h * 0.5f + t * 0.5f, 0}, {w, t, d}, Palette::CardboardDark).Surface(Board);
+  body.Shape("Side_Front", Cube, {0, 0, -d * 0.5f + t * 0.5f}, {w, h, t}, Palette::Cardboard).Surface(Board);
+  body.Shape("Side_Back", Cube, {0, 0, d * 0.5f - t * 0.5f}, {w, h, t}, Palette::Cardboard).Surface(Board);
+  body.Shape("Side_Left", Cube, {-w * 0.5f + t * 0.5f, 0, 0}, {t, h, d - 2 * t}, Palette::Cardboard).Surface(Board);
+  body.Shape("Side_Right", Cube, {w * 0.5f - t * 0.5f, 0, 0}, {t, h, d - 2 * t}, Palette::Cardboard).Surface(Board);
   body.Shape("Tape", Cube, {0, 0, -d * 0.5f - 0.002f}, {0.08f, h, 0.004f}, Palette::Tape);
 }
 
@@ -84,8 +86,9 @@ BoxTemplateSet BoxTemplates::Build(const Node& templates) {
     small.Box(size);
     Node body = small.Child("RenderObject");
     Carton(body, size);
-    body.Shape("Flap_Left", Cube, {-0.26f, 0.2f, 0}, {0.02f, 0.22f, 0.5f}, Palette::Cardboard).Euler({0, 0, 35});
-    body.Shape("Flap_Right", Cube, {0.26f, 0.2f, 0}, {0.02f, 0.22f, 0.5f}, Palette::Cardboard).Euler({0, 0, -35});
+    body.Shape("Flap_Left", Cube, {-0.26f, 0.2f, 0}, {0.02f, 0.22f, 0.5f}, Palette::Cardboard).Euler({0, 0, 35}).Surface(Board);
+    body.Shape("Flap_Right", Cube, {0.26f, 0.2f, 0}, {0.02f, 0.22f, 0.5f}, Palette::Cardboard).Euler({0, 0, -35}).Surface(Board);
+    small.Add<engine::BlobShadow>(0.45f);
     auto* box = small.Add<KeshBox>();
     Node slots = small.Child("Slots");
     for (int32_t i = 0; i < SmallSlots; ++i) {
@@ -108,7 +111,8 @@ BoxTemplateSet BoxTemplates::Build(const Node& templates) {
     big.Add<engine::Rigidbody>()->SetMass(12);
     big.Box(size);
     Node body = big.Child("RenderObject");
-    body.Shape("Carton", Cube, {0, 0, 0}, size, Palette::Cardboard);
+    body.Shape("Carton", Cube, {0, 0, 0}, size, Palette::Cardboard).Surface(Board);
+    big.Add<engine::BlobShadow>(0.8f);
     body.Shape("Tape_Top", Cube, {0, size.y * 0.5f + 0.002f, 0}, {0.12f, 0.004f, size.z}, Palette::Tape);
     body.Shape("Tape_Front", Cube, {0, 0, -size.z * 0.5f - 0.002f}, {0.12f, size.y, 0.004f}, Palette::Tape);
     Node canvas = Ui::WorldCanvas(big, "Canvas", {400, 400}, 0.0015f);

@@ -35,24 +35,41 @@ Node Slab(const Node& parent, std::string name, float x0, float x1, float y0, fl
   return slab;
 }
 
+constexpr auto Paint = engine::Material::Surface::Paint;
+
 Node WallAlongX(const Node& parent, std::string name, float z, float x0, float x1, float y0 = 0, float y1 = H) {
-  return Slab(parent, std::move(name), x0, x1, y0, y1, z - Thick * 0.5f, z + Thick * 0.5f, Palette::Wall);
+  Node wall = Slab(parent, std::move(name), x0, x1, y0, y1, z - Thick * 0.5f, z + Thick * 0.5f, Palette::Wall);
+  wall.Surface(Paint);
+  return wall;
 }
 
 Node WallAlongZ(const Node& parent, std::string name, float x, float z0, float z1) {
-  return Slab(parent, std::move(name), x - Thick * 0.5f, x + Thick * 0.5f, 0, H, z0, z1, Palette::Wall);
+  Node wall = Slab(parent, std::move(name), x - Thick * 0.5f, x + Thick * 0.5f, 0, H, z0, z1, Palette::Wall);
+  wall.Surface(Paint);
+  return wall;
+}
+
+// A drawn piece of the fixed building: never moves, so its light is baked.
+Node Fixed(const Node& parent, std::string name, const Vector3& position, const Vector3& size, const Color& color,
+           MeshKind kind = Cube) {
+  Node shape = parent.Shape(std::move(name), kind, position, size, color);
+  shape.Static();
+  return shape;
 }
 
 // A painted band on a wall's room side; the shop's tint colours these.
 void Band(RoomParts& parts, const Node& wall, const Vector3& worldCenter, const Vector3& size) {
   const Vector3 local = wall.T()->InverseTransformPoint(worldCenter);
   const Vector3 scale = wall.T()->LossyScale();
-  Node band = wall.Shape("Trim", Cube, local, {size.x / scale.x, size.y / scale.y, size.z / scale.z}, Palette::Trim);
+  Node band = Fixed(wall, "Trim", local, {size.x / scale.x, size.y / scale.y, size.z / scale.z}, Palette::Trim);
   parts.tintable.push_back(band->GetComponent<engine::MeshRenderer>());
 }
 
-Node Floor(const Node& parent, std::string name, float x0, float x1, float z0, float z1, const Color& color) {
-  return Slab(parent, std::move(name), x0, x1, -0.2f, 0, z0, z1, color);
+Node Floor(const Node& parent, std::string name, float x0, float x1, float z0, float z1, const Color& color,
+           engine::Material::Surface surface, float scale) {
+  Node floor = Slab(parent, std::move(name), x0, x1, -0.2f, 0, z0, z1, color);
+  floor.Surface(surface, scale);
+  return floor;
 }
 
 Node Lid(const Node& dumpster, std::string name, float x) {
@@ -67,6 +84,11 @@ Node Lid(const Node& dumpster, std::string name, float x) {
 
 void Lamp(const Node& parent, std::string name, const Vector3& position) {
   Node lamp = parent.Shape(std::move(name), Cube, position, {1.2f, 0.05f, 0.3f}, Color(1, 1, 0.95f, 1));
+  // The fitting glows and lets its own light pass.
+  auto* panel = lamp->GetComponent<engine::MeshRenderer>();
+  panel->castShadows = false;
+  panel->GetMaterial()->SetColor(engine::Material::EmissionColorProperty, Color(0.9f, 0.9f, 0.85f, 1));
+  panel->GetMaterial()->EnableKeyword(engine::Material::EmissionKeyword);
   auto* light = lamp.Add<engine::Light>();
   light->type = engine::Light::Type::Point;
   light->range = 8;
@@ -110,9 +132,10 @@ void Walls(const Node& building, RoomParts& parts) {
   gloss.renderMode = engine::Material::RenderMode::Transparent;
   signRenderer->SetMaterials({gloss, engine::Material("ShopSignBoard", Palette::Trim)});
   parts.tintable.push_back(signRenderer);
-  building.Shape("ShopSignFrame", Cube, {0, 2.8f, -6.28f}, {3.3f, 0.7f, 0.06f}, Palette::DarkWood);
+  Fixed(building, "ShopSignFrame", {0, 2.8f, -6.28f}, {3.3f, 0.7f, 0.06f}, Palette::DarkWood);
 
-  Node ceiling = building.Shape("Ceiling", Cube, {2.5f, H + 0.05f, 2.5f}, {19.4f, 0.1f, 17.4f}, Palette::Ceiling);
+  Node ceiling = Fixed(building, "Ceiling", {2.5f, H + 0.05f, 2.5f}, {19.4f, 0.1f, 17.4f}, Palette::Ceiling);
+  ceiling.Surface(Paint);
   ceiling->GetComponent<engine::MeshRenderer>()->castShadows = false;
   for (int i = 0; i < 4; ++i)
     Lamp(building, "Lamp_" + std::to_string(i + 1), {i % 2 ? 3.0f : -3.0f, H - 0.05f, i < 2 ? -2.5f : 2.5f});
@@ -128,15 +151,16 @@ void Counter(const Node& building, RoomParts& parts) {
   // north-west across it (the view counter mode turns to), and the
   // customers come up on its west side and queue north along the west wall.
   parts.counter = Slab(building, "CheckoutCounter", -4.6f, -3.9f, 0, 1.0f, -4.6f, -1.8f, Palette::Wood);
-  building.Shape("Belt", Cube, {-4.25f, 1.005f, -3.0f}, {0.4f, 0.01f, 2.2f}, Palette::DarkMetal);
-  auto* front = building.Shape("CounterFront", Cube, {-4.61f, 0.5f, -3.2f}, {0.02f, 0.9f, 2.7f}, Palette::Trim)
+  parts.counter.Surface(engine::Material::Surface::Wood, 0.14f);
+  Fixed(building, "Belt", {-4.25f, 1.005f, -3.0f}, {0.4f, 0.01f, 2.2f}, Palette::DarkMetal);
+  auto* front = Fixed(building, "CounterFront", {-4.61f, 0.5f, -3.2f}, {0.02f, 0.9f, 2.7f}, Palette::Trim)
                     ->GetComponent<engine::MeshRenderer>();
   parts.tintable.push_back(front);
-  building.Shape("Register", Cube, {-4.1f, 1.15f, -2.05f}, {0.35f, 0.3f, 0.35f}, Palette::DarkMetal);
-  building.Shape("RegisterScreen", Cube, {-3.96f, 1.4f, -2.05f}, {0.05f, 0.22f, 0.3f}, Palette::Screen);
+  Fixed(building, "Register", {-4.1f, 1.15f, -2.05f}, {0.35f, 0.3f, 0.35f}, Palette::DarkMetal);
+  Fixed(building, "RegisterScreen", {-3.96f, 1.4f, -2.05f}, {0.05f, 0.22f, 0.3f}, Palette::Screen);
   parts.receiptAnchor = building.Anchor("ReceiptDisplay", {-4.3f, 1.6f, -2.3f}, {0, -90, 0});
-  building.Shape("CardTerminal", Cube, {-3.98f, 1.06f, -4.45f}, {0.16f, 0.1f, 0.22f}, Palette::DarkMetal);
-  building.Shape("Scanner", Cube, {-4.25f, 1.05f, -4.15f}, {0.5f, 0.08f, 0.2f}, Color(0.2f, 0.2f, 0.22f, 1));
+  Fixed(building, "CardTerminal", {-3.98f, 1.06f, -4.45f}, {0.16f, 0.1f, 0.22f}, Palette::DarkMetal);
+  Fixed(building, "Scanner", {-4.25f, 1.05f, -4.15f}, {0.5f, 0.08f, 0.2f}, Color(0.2f, 0.2f, 0.22f, 1));
 
   // Where the cashier stands, and the way out of the counter.
   Node cashier = building.Child("CashierTrigger");
@@ -168,25 +192,27 @@ void Counter(const Node& building, RoomParts& parts) {
 }
 
 void ComputerDesk(const Node& building, RoomParts& parts) {
-  Slab(building, "ComputerDesk", -7.0f, -5.9f, 0, 0.75f, 2.6f, 4.4f, Palette::Wood);
-  building.Shape("Keyboard", Cube, {-6.15f, 0.77f, 3.5f}, {0.18f, 0.02f, 0.45f}, Palette::DarkMetal);
-  building.Shape("MonitorStand", Cube, {-6.6f, 0.86f, 3.5f}, {0.08f, 0.2f, 0.08f}, Palette::DarkMetal);
+  Slab(building, "ComputerDesk", -7.0f, -5.9f, 0, 0.75f, 2.6f, 4.4f, Palette::Wood)
+      .Surface(engine::Material::Surface::Wood, 0.12f);
+  Fixed(building, "Keyboard", {-6.15f, 0.77f, 3.5f}, {0.18f, 0.02f, 0.45f}, Palette::DarkMetal);
+  Fixed(building, "MonitorStand", {-6.6f, 0.86f, 3.5f}, {0.08f, 0.2f, 0.08f}, Palette::DarkMetal);
   parts.computer = building.Child("InteractComputer");
   parts.computer.At({-6.55f, 1.22f, 3.5f}).Layer(Layers::Interactable);
   parts.computer.Shape("Case", Cube, {0, 0, 0}, {0.06f, 0.5f, 0.8f}, Palette::DarkMetal);
   parts.computer.Shape("Screen", Cube, {0.031f, 0, 0}, {0.005f, 0.44f, 0.74f}, Palette::Screen);
   parts.computer.Box({0.1f, 0.55f, 0.85f});
-  Slab(building, "Chair", -5.6f, -5.1f, 0, 0.48f, 3.25f, 3.75f, Palette::DarkMetal);
+  Slab(building, "Chair", -5.6f, -5.1f, 0, 0.48f, 3.25f, 3.75f, Palette::DarkMetal).Surface(engine::Material::Surface::Metal);
 }
 
 void Outside(const Node& world, RoomParts& parts) {
-  Floor(world, "Pavement", -16, 16, -11, -6, Palette::FloorOutside);
-  Floor(world, "Road", -16, 16, -17, -11, Palette::Road);
+  using Surface = engine::Material::Surface;
+  Floor(world, "Pavement", -16, 16, -11, -6, Palette::FloorOutside, Surface::Tiles, 0.6f);
+  Floor(world, "Road", -16, 16, -17, -11, Palette::Road, Surface::Asphalt, 4);
   for (int i = 0; i < 8; ++i)
-    world.Shape("RoadLine", Cube, {-14.0f + 4.0f * static_cast<float>(i), 0.005f, -14.0f}, {2.0f, 0.01f, 0.15f},
-                Palette::RoadLine);
-  Floor(world, "Lawn_West", -16, -7.2f, -6, 12, Palette::Grass);
-  Floor(world, "Lawn_East", 12.2f, 16, -6, 12, Palette::Grass);
+    Fixed(world, "RoadLine", {-14.0f + 4.0f * static_cast<float>(i), 0.005f, -14.0f}, {2.0f, 0.01f, 0.15f},
+          Palette::RoadLine);
+  Floor(world, "Lawn_West", -16, -7.2f, -6, 12, Palette::Grass, Surface::Grass, 3);
+  Floor(world, "Lawn_East", 12.2f, 16, -6, 12, Palette::Grass, Surface::Grass, 3);
 
   // The dumpster, open at the top; a box that lands inside is taken away.
   parts.dumpster = world.Child("Dumpster");
@@ -246,9 +272,10 @@ RoomParts Room::Build() {
   // Everything below is built from the ground up.
   Node building = Node::Root("Building");
   building.At({0, Ground, 0});
-  Floor(building, "Floor_Main", -7, 7, -6, 6, Palette::Floor);
-  Floor(building, "Floor_ExpansionOne", 7, 12, -6, 6, Palette::Floor);
-  Floor(building, "Floor_ExpansionTwo", -7, 7, 6, 11, Palette::Floor);
+  constexpr auto tiles = engine::Material::Surface::Tiles;
+  Floor(building, "Floor_Main", -7, 7, -6, 6, Palette::Floor, tiles, 0.5f);
+  Floor(building, "Floor_ExpansionOne", 7, 12, -6, 6, Palette::Floor, tiles, 0.5f);
+  Floor(building, "Floor_ExpansionTwo", -7, 7, 6, 11, Palette::Floor, tiles, 0.5f);
   Walls(building, parts);
   Door(building, parts);
   Counter(building, parts);

@@ -19,7 +19,14 @@ class Material {
   // How emission feeds global illumination; the drawing ignores it.
   enum class GlobalIllumination { None, Realtime, Baked, EmissiveIsBlack };
 
+  // A pattern drawn over the main colour, worked out where it is drawn (no
+  // pictures are stored): `surfaceScale` metres make one repeat (a tile, a
+  // board's width).
+  enum class Surface : uint8_t { Plain, Tiles, Wood, Cardboard, Paint, Asphalt, Grass, Metal };
+
   std::string name;
+  Surface surface = Surface::Plain;
+  float surfaceScale = 1;
   RenderMode renderMode = RenderMode::Opaque;  // Transparent: blended by the main colour's alpha
   GlobalIllumination globalIlluminationFlags = GlobalIllumination::Realtime;
 

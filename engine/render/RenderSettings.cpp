@@ -12,6 +12,7 @@ namespace {
 struct Settings {
   float renderScale = 1;
   Color ambient{0.4f, 0.4f, 0.42f, 1};
+  std::optional<RenderQuality> quality;
 };
 
 class RenderSettingsState final : public Subsystem {
@@ -34,6 +35,9 @@ void RenderSettings::SetRenderScale(float scale) {
 }
 
 float RenderSettings::RenderScale() { return Current().renderScale; }
+
+void RenderSettings::SetQuality(std::optional<RenderQuality> quality) { Current().quality = quality; }
+std::optional<RenderQuality> RenderSettings::Quality() { return Current().quality; }
 
 void RenderSettings::SetAmbientLight(const Color& color) { Current().ambient = color; }
 Color RenderSettings::AmbientLight() { return Current().ambient; }

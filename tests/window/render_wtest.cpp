@@ -46,8 +46,10 @@ TEST_F(Render3D, MaterialColourEmissionAndTransparencyShowAtTheCentre) {
       {"emission colour without the keyword", true, false, false},
       {"a see-through blue ghost in front", false, true, false},
   };
+  for (RenderQuality q : {RenderQuality::Low, RenderQuality::High})
   for (const Case& c : cases) {
     Engine engine;
+    RenderSettings::SetQuality(q);
     AddCamera({0, 0, -4}, Sky);
     MeshRenderer* cube = AddMesh(MeshKind::Cube, {0, 0, 0}, {0.7f, 0.1f, 0.1f, 1}, {2, 2, 2});
     if (c.emission) {
@@ -60,7 +62,7 @@ TEST_F(Render3D, MaterialColourEmissionAndTransparencyShowAtTheCentre) {
     }
     gl::FrameRenderer renderer;
     const Color centre = Render(engine, renderer, 320, 180).At(160, 90);
-    SCOPED_TRACE(c.what);
+    SCOPED_TRACE(std::string(c.what) + (q == RenderQuality::Low ? ", low" : ", high"));
     // No light in the scene: the default light plus ambient shade it.
     EXPECT_GT(centre.r, 0.2f);
     if (c.emission && c.keyword)
@@ -78,8 +80,10 @@ TEST_F(Render3D, MaterialColourEmissionAndTransparencyShowAtTheCentre) {
 
 TEST_F(Render3D, QuadsShowOnlyTheirFrontFace) {
   // A quad faces -Z; the camera looks along +Z at it, then from behind.
+  for (RenderQuality q : {RenderQuality::Low, RenderQuality::High})
   for (bool fromBehind : {false, true}) {
     Engine engine;
+    RenderSettings::SetQuality(q);
     GameObject* cam = AddCamera({0, 0, fromBehind ? 3.0f : -3.0f}, Sky);
     if (fromBehind) cam->GetTransform()->SetRotation(Quaternion::Euler(0, 180, 0));
     AddMesh(MeshKind::Quad, {0, 0, 0}, {1, 1, 0, 1}, {3, 3, 1});
@@ -93,26 +97,32 @@ TEST_F(Render3D, QuadsShowOnlyTheirFrontFace) {
 }
 
 TEST_F(Render3D, OutlineLayerDrawsAnEdgeAroundTheObject) {
-  int outlinePixels[2] = {};
-  for (int layer : {0, 21}) {
-    Engine engine;
-    AddCamera({0, 0, -6}, Sky);
-    MeshRenderer* cube = AddMesh(MeshKind::Cube, {0, 0, 0}, {0.3f, 0.3f, 0.3f, 1});
-    cube->GetGameObject()->SetLayer(layer);
-    gl::FrameRenderer renderer;
-    renderer.Scene().outlineColor = {1, 0, 1, 1};
-    const Picture p = Render(engine, renderer, 320, 180);
-    for (int y = 0; y < p.height; ++y)
-      for (int x = 0; x < p.width; ++x)
-        if (Near(p.At(x, y), {1, 0, 1, 1}, 0.1f)) ++outlinePixels[layer == 21];
-    EXPECT_TRUE(Near(p.At(160, 90), {0.3f, 0.3f, 0.3f, 1}, 0.3f)) << "the object itself is drawn as usual";
+  for (RenderQuality q : {RenderQuality::Low, RenderQuality::High}) {
+    SCOPED_TRACE(q == RenderQuality::Low ? "low" : "high");
+    int outlinePixels[2] = {};
+    for (int layer : {0, 21}) {
+      Engine engine;
+      RenderSettings::SetQuality(q);
+      AddCamera({0, 0, -6}, Sky);
+      MeshRenderer* cube = AddMesh(MeshKind::Cube, {0, 0, 0}, {0.3f, 0.3f, 0.3f, 1});
+      cube->GetGameObject()->SetLayer(layer);
+      gl::FrameRenderer renderer;
+      renderer.Scene().outlineColor = {1, 0, 1, 1};
+      const Picture p = Render(engine, renderer, 320, 180);
+      for (int y = 0; y < p.height; ++y)
+        for (int x = 0; x < p.width; ++x)
+          if (Near(p.At(x, y), {1, 0, 1, 1}, 0.1f)) ++outlinePixels[layer == 21];
+      EXPECT_TRUE(Near(p.At(160, 90), {0.3f, 0.3f, 0.3f, 1}, 0.3f)) << "the object itself is drawn as usual";
+    }
+    EXPECT_EQ(outlinePixels[0], 0);
+    EXPECT_GT(outlinePixels[1], 100) << "a visible rim on layer 21";
   }
-  EXPECT_EQ(outlinePixels[0], 0);
-  EXPECT_GT(outlinePixels[1], 100) << "a visible rim on layer 21";
 }
 
 TEST_F(Render3D, BatchesByMeshAndSkipsWhatIsHiddenOrOutOfView) {
+  for (RenderQuality q : {RenderQuality::Low, RenderQuality::High}) {
   Engine engine;
+  RenderSettings::SetQuality(q);
   AddCamera({0, 0, -30});
   AddSun();
   for (int i = 0; i < 100; ++i)
@@ -133,7 +143,9 @@ TEST_F(Render3D, BatchesByMeshAndSkipsWhatIsHiddenOrOutOfView) {
   EXPECT_EQ(s.renderers, 141);
   EXPECT_EQ(s.culled, 1);
   EXPECT_EQ(s.instances, 140);
+  // (On high, what lies as far off as these casts no shadow into the view.)
   EXPECT_EQ(s.drawCalls, 2) << "one instanced draw per mesh, whatever the colours";
+  }
 }
 
 TEST_F(Render3D, RenderScaleSetsTheSizeOfTheThreeDView) {

@@ -43,6 +43,14 @@ ImU32 Rgba(float r, float g, float b, float a) { return ImGui::ColorConvertFloat
 
 }  // namespace
 
+bool IsSoftwareRenderer() {
+  const auto* text = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+  const std::string renderer = text ? text : "";
+  for (const char* name : {"llvmpipe", "softpipe", "Software", "SWR", "lavapipe"})
+    if (renderer.find(name) != std::string::npos) return true;
+  return false;
+}
+
 QuitDialogLayout QuitDialogLayout::In(float width, float height) {
   const float s = std::min(width / 1920.0f, height / 1080.0f);
   const float w = 620 * s, h = 300 * s;
@@ -76,6 +84,7 @@ FrameRenderer::FrameRenderer(std::optional<CjkFont> font, bool searchFont) {
   fonts_ = std::make_unique<UiFonts>(std::move(font));
   for (const char* text : {PausedTitle, PausedHint, QuitQuestion, QuitYes, QuitNo, QuitHint, PointerHint}) fonts_->Require(text);
   scene_ = std::make_unique<SceneDrawer>();
+  software_ = IsSoftwareRenderer();
   atlas_ = std::make_unique<SpriteAtlas>();
   painter_ = std::make_unique<UiPainter>(*fonts_, atlas_.get());
   worldUi_ = std::make_unique<WorldUiDrawer>();
@@ -142,6 +151,7 @@ void FrameRenderer::Render(Engine& engine, GLuint framebuffer, int width, int he
   const int sceneW = std::max(1, static_cast<int>(std::lround(static_cast<float>(width) * scale)));
   const int sceneH = std::max(1, static_cast<int>(std::lround(static_cast<float>(height) * scale)));
   sceneTarget_.Resize(sceneW, sceneH);
+  scene_->SetQuality(RenderSettings::Quality().value_or(software_ ? RenderQuality::Low : RenderQuality::High));
   sceneTarget_.Bind();
   if (camera) camera->aspect = static_cast<float>(width) / static_cast<float>(height);
   scene_->Draw(engine, camera, sceneW, sceneH, [&](const Mat4& viewProj) { worldUi_->Draw(viewProj); });

@@ -54,6 +54,10 @@ struct FrameStats {
   int glyphRebuilds = 0;  // atlas rebuilds so far
 };
 
+// Whether the current OpenGL context draws on the processor (Mesa's
+// llvmpipe and the like), where the 3D view starts at low quality.
+bool IsSoftwareRenderer();
+
 // Draws one frame of the running scenes: the 3D view into an offscreen
 // buffer at the render scale, stretched onto the target, then every shown
 // canvas and the overlay through ImGui's draw lists. Needs a current
@@ -102,6 +106,7 @@ class FrameRenderer {
   UiLayout worldLayout_;
   FrameStats stats_;
   uint64_t frames_ = 0;
+  bool software_ = false;
   std::chrono::steady_clock::time_point started_, last_;
 };
 

@@ -56,6 +56,17 @@ struct Mat4 {
     return r;
   }
 
+  // Orthographic box of half width and height about the view axis, from
+  // near to far along +Z, onto clip space (depth -1 .. +1).
+  static Mat4 Orthographic(float halfWidth, float halfHeight, float nearPlane, float farPlane) {
+    Mat4 r;
+    r.At(0, 0) = 1 / halfWidth;
+    r.At(1, 1) = 1 / halfHeight;
+    r.At(2, 2) = 2 / (farPlane - nearPlane);
+    r.At(2, 3) = -(farPlane + nearPlane) / (farPlane - nearPlane);
+    return r;
+  }
+
   Vector3 Column(int c) const { return {m[c * 4], m[c * 4 + 1], m[c * 4 + 2]}; }
   Vector3 Translation() const { return Column(3); }
   Vector3 TransformPoint(const Vector3& p) const {

@@ -4,90 +4,31 @@
 #include <chrono>
 #include <cmath>
 #include <cstddef>
+#include <memory>
 #include <typeinfo>
 
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
+#include "engine/render/BlobShadow.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/RenderSettings.h"
 #include "engine/render/gl/PrimitiveMesh.h"
+#include "engine/render/gl/SceneShaders.h"
 
 namespace engine::gl {
 
 namespace {
 
-constexpr int MaxPointLights = 4;
 // Bounding radius on screen, in pixels, under which round shapes are drawn coarse.
 constexpr float CoarseBelowPixels = 24;
-
-constexpr const char* VertexShader = R"(#version 330 core
-layout(location = 0) in vec3 aPosition;
-layout(location = 1) in vec3 aNormal;
-layout(location = 2) in vec4 iModel0;
-layout(location = 3) in vec4 iModel1;
-layout(location = 4) in vec4 iModel2;
-layout(location = 5) in vec4 iModel3;
-layout(location = 6) in vec4 iColor;
-layout(location = 7) in vec4 iEmission;
-uniform mat4 uViewProj;
-uniform float uOutline;   // outline width in pixels; 0 for the normal pass
-uniform vec2 uViewport;
-out vec3 vNormal;
-out vec3 vWorld;
-out vec4 vColor;
-out vec3 vEmission;
-void main() {
-  mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
-  mat3 linear = mat3(model);
-  vec4 world = model * vec4(aPosition, 1.0);
-  // Inverse transpose of rotation × scale, without inverting a matrix.
-  vec3 scale2 = vec3(dot(linear[0], linear[0]), dot(linear[1], linear[1]), dot(linear[2], linear[2]));
-  vNormal = linear * (aNormal / max(scale2, vec3(1e-8)));
-  vWorld = world.xyz;
-  vColor = iColor;
-  vEmission = iEmission.rgb;
-  vec4 clip = uViewProj * world;
-  if (uOutline > 0.0) {
-    // Push the shell outwards from the centre by a fixed number of pixels;
-    // every primitive is convex about its origin, so corners stay closed.
-    vec2 away = (uViewProj * vec4(linear * aPosition, 0.0)).xy;
-    if (dot(away, away) > 1e-12) clip.xy += normalize(away) * uOutline * 2.0 / uViewport * clip.w;
-  }
-  gl_Position = clip;
-}
-)";
-
-constexpr const char* FragmentShader = R"(#version 330 core
-in vec3 vNormal;
-in vec3 vWorld;
-in vec4 vColor;
-in vec3 vEmission;
-uniform vec3 uLightDir;    // the way the light travels
-uniform vec3 uLightColor;
-uniform vec3 uAmbient;
-uniform int uPointCount;
-uniform vec4 uPointPos[4];    // xyz, range
-uniform vec3 uPointColor[4];
-uniform float uOutline;
-uniform vec4 uOutlineColor;
-out vec4 fragColor;
-void main() {
-  if (uOutline > 0.0) { fragColor = uOutlineColor; return; }
-  vec3 n = normalize(vNormal);
-  if (!gl_FrontFacing) n = -n;
-  vec3 light = uAmbient + uLightColor * max(dot(n, -uLightDir), 0.0);
-  for (int i = 0; i < uPointCount; ++i) {
-    vec3 toLight = uPointPos[i].xyz - vWorld;
-    float d = length(toLight);
-    float fall = clamp(1.0 - d / max(uPointPos[i].w, 1e-4), 0.0, 1.0);
-    light += uPointColor[i] * max(dot(n, toLight / max(d, 1e-4)), 0.0) * fall * fall;
-  }
-  fragColor = vec4(vColor.rgb * light + vEmission, vColor.a);
-}
-)";
+// Shadows are cast over a square this far around the middle of the view.
+constexpr float ShadowHalfExtent = 16;
+constexpr float ShadowAhead = 9;  // metres in front of the camera
+// A round shadow fades out over this height above the floor.
+constexpr float BlobFade = 2.2f;
 
 float MaxColumnLength(const Mat4& m) {
   float a = m.Column(0).SqrMagnitude(), b = m.Column(1).SqrMagnitude(), c = m.Column(2).SqrMagnitude();
@@ -101,7 +42,41 @@ void CopyColor(float* out, const Color& c) {
   out[3] = c.a;
 }
 
+struct PointLight {
+  Vector3 position;
+  float range;
+  Color color;
+  Vector3 half;  // of the fitting, for soft baked shadows
+};
+
 }  // namespace
+
+struct SceneDrawer::Programs {
+  struct Pair {
+    std::unique_ptr<ShaderProgram> instanced, baked;
+  };
+  // By quality and pattern, each compiled the first time it is drawn.
+  std::array<std::array<Pair, SceneShaders::PatternCount>, 2> lit;
+  ShaderProgram outline{SceneShaders::OutlineVertex(), SceneShaders::FlatFragment()};
+  ShaderProgram blob{SceneShaders::BlobVertex(), SceneShaders::BlobFragment()};
+  std::unique_ptr<ShaderProgram> shadowInstanced, shadowBaked;
+
+  Pair& For(RenderQuality quality, int pattern) {
+    Pair& p = lit[static_cast<size_t>(quality)][static_cast<size_t>(pattern)];
+    if (!p.instanced) {
+      p.instanced = std::make_unique<ShaderProgram>(SceneShaders::InstancedVertex(quality, pattern),
+                                                    SceneShaders::InstancedFragment(quality, pattern));
+      p.baked = std::make_unique<ShaderProgram>(SceneShaders::BakedVertex(quality, pattern),
+                                                SceneShaders::BakedFragment(quality, pattern));
+    }
+    return p;
+  }
+  void MakeShadowPrograms() {
+    if (shadowInstanced) return;
+    shadowInstanced = std::make_unique<ShaderProgram>(SceneShaders::ShadowInstancedVertex(), SceneShaders::EmptyFragment());
+    shadowBaked = std::make_unique<ShaderProgram>(SceneShaders::ShadowBakedVertex(), SceneShaders::EmptyFragment());
+  }
+};
 
 struct SceneDrawer::Frame {
   Mat4 viewProj;
@@ -114,6 +89,12 @@ struct SceneDrawer::Frame {
   Vector3 lightDirection{0.3f, -0.8f, 0.5f};
   Color lightColor{0.75f, 0.75f, 0.72f, 1};
   std::vector<PointLight> points;
+  struct BlobRequest {
+    Vector3 at;
+    float radius, strength;
+  };
+  std::vector<BlobRequest> blobs;
+  bool high = false;
 
   bool Visible(const Vector3& centre, float radius) const {
     for (const auto& p : planes)
@@ -122,18 +103,8 @@ struct SceneDrawer::Frame {
   }
 };
 
-SceneDrawer::SceneDrawer() : program_(VertexShader, FragmentShader) {
-  uViewProj_ = program_.Uniform("uViewProj");
-  uLightDir_ = program_.Uniform("uLightDir");
-  uLightColor_ = program_.Uniform("uLightColor");
-  uAmbient_ = program_.Uniform("uAmbient");
-  uPointCount_ = program_.Uniform("uPointCount");
-  uPointPos_ = program_.Uniform("uPointPos");
-  uPointColor_ = program_.Uniform("uPointColor");
-  uOutline_ = program_.Uniform("uOutline");
-  uOutlineColor_ = program_.Uniform("uOutlineColor");
-  uViewport_ = program_.Uniform("uViewport");
-
+SceneDrawer::SceneDrawer() : programs_(std::make_unique<Programs>()) {
+  programs_->For(RenderQuality::Low, 0);
   glGenBuffers(1, &instanceBuffer_);
   for (int k = 0; k < static_cast<int>(meshes_.size()); ++k) {
     const auto detail = k % 2 ? PrimitiveMesh::Detail::Coarse : PrimitiveMesh::Detail::Fine;
@@ -158,11 +129,29 @@ SceneDrawer::SceneDrawer() : program_(VertexShader, FragmentShader) {
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.indices.size() * sizeof(uint32_t)),
                  data.indices.data(), GL_STATIC_DRAW);
     glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
-    for (GLuint loc = 2; loc <= 7; ++loc) {
+    for (GLuint loc = SceneShaders::InstancedModel; loc <= SceneShaders::InstancedSurface; ++loc) {
       glEnableVertexAttribArray(loc);
       glVertexAttribDivisor(loc, 1);
     }
   }
+
+  // Round shadows: one quad, drawn once per shadow.
+  const float corners[] = {-1, -1, 1, -1, 1, 1, -1, -1, 1, 1, -1, 1};
+  glGenVertexArrays(1, &blobVao_);
+  glBindVertexArray(blobVao_);
+  glGenBuffers(1, &blobCorners_);
+  glBindBuffer(GL_ARRAY_BUFFER, blobCorners_);
+  glBufferData(GL_ARRAY_BUFFER, sizeof corners, corners, GL_STATIC_DRAW);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 2 * sizeof(float), nullptr);
+  glGenBuffers(1, &blobBuffer_);
+  glBindBuffer(GL_ARRAY_BUFFER, blobBuffer_);
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, sizeof(Blob), reinterpret_cast<void*>(offsetof(Blob, centre)));
+  glVertexAttribDivisor(1, 1);
+  glEnableVertexAttribArray(2);
+  glVertexAttribPointer(2, 1, GL_FLOAT, GL_FALSE, sizeof(Blob), reinterpret_cast<void*>(offsetof(Blob, strength)));
+  glVertexAttribDivisor(2, 1);
   glBindVertexArray(0);
 }
 
@@ -173,6 +162,9 @@ SceneDrawer::~SceneDrawer() {
     glDeleteBuffers(1, &m.indices);
   }
   glDeleteBuffers(1, &instanceBuffer_);
+  glDeleteVertexArrays(1, &blobVao_);
+  glDeleteBuffers(1, &blobCorners_);
+  glDeleteBuffers(1, &blobBuffer_);
 }
 
 void SceneDrawer::Visit(const GameObject& object, const Mat4& parent, Frame& frame) {
@@ -188,27 +180,44 @@ void SceneDrawer::Visit(const GameObject& object, const Mat4& parent, Frame& fra
       const int fine = static_cast<int>(r.mesh) * 2;
       const Vector3 centre = world.Translation();
       const float radius = meshes_[static_cast<size_t>(fine)].boundingRadius * MaxColumnLength(world);
-      if (!frame.Visible(centre, radius)) {
-        ++stats_.culled;
-        continue;
-      }
+      const bool visible = frame.Visible(centre, radius);
       const float depth = Vector3::Dot(centre - frame.cameraPosition, frame.cameraForward);
       // Round shapes small on screen get the coarse version.
       const bool coarse = radius * frame.pixelsPerUnitAtOne < CoarseBelowPixels * std::max(depth, 1e-3f);
       const int meshIndex = fine + (coarse ? 1 : 0);
       const bool outlined = object.Layer() == OutlineLayer;
+      bool drawn = false;
       for (const Material& material : r.Materials()) {
-        Item item{meshIndex, depth, {}};
+        const bool transparent = material.IsTransparent();
+        if (object.isStatic && !transparent) {
+          scenery_.Add({&r, r.mesh, world, material.MainColor(), material.surface, material.surfaceScale,
+                        r.castShadows});
+          continue;
+        }
+        Item item{SceneShaders::PatternFor(quality_, static_cast<int>(material.surface)), meshIndex, depth, {}};
         std::copy(world.m.begin(), world.m.end(), item.instance.model);
         Color main = material.MainColor();
-        if (!material.IsTransparent()) main.a = 1;
+        if (!transparent) main.a = 1;
         CopyColor(item.instance.color, main);
         CopyColor(item.instance.emission, material.IsKeywordEnabled(Material::EmissionKeyword)
                                               ? material.GetColor(Material::EmissionColorProperty)
                                               : Color::Clear());
-        (material.IsTransparent() ? transparent_ : opaque_).push_back(item);
+        item.instance.surface[0] = static_cast<float>(material.surface);
+        item.instance.surface[1] = material.surfaceScale;
+        item.instance.surface[3] = 1;
+        // What is out of view still casts its shadow into it.
+        if (frame.high && !transparent && r.castShadows &&
+            Vector3::Distance(centre, frame.cameraPosition) < ShadowHalfExtent + ShadowAhead + radius) {
+          Item caster = item;
+          caster.mesh = fine + 1;
+          casters_.push_back(caster);
+        }
+        if (!visible) continue;
+        drawn = true;
+        (transparent ? transparent_ : opaque_).push_back(item);
         if (outlined) outline_.push_back(item);
       }
+      if (!drawn && !visible && !object.isStatic) ++stats_.culled;
     } else if (typeid(*c) == typeid(Light)) {
       const auto& light = static_cast<const Light&>(*c);
       if (!light.IsEnabled()) continue;
@@ -218,18 +227,23 @@ void SceneDrawer::Visit(const GameObject& object, const Mat4& parent, Frame& fra
         frame.haveDirectional = true;
         frame.lightDirection = t.Forward();
         frame.lightColor = color;
-      } else if (static_cast<int>(frame.points.size()) < MaxPointLights) {
-        frame.points.push_back({world.Translation(), light.range, color});
+      } else if (static_cast<int>(frame.points.size()) < SceneShaders::MaxPointLights) {
+        // The fitting's size (its object's scale) softens what it casts.
+        const Vector3 half{std::min(world.Column(0).Magnitude() * 0.5f, 1.0f), 0,
+                           std::min(world.Column(2).Magnitude() * 0.5f, 1.0f)};
+        frame.points.push_back({world.Translation(), light.range, color, half});
       }
+    } else if (typeid(*c) == typeid(BlobShadow)) {
+      const auto& blob = static_cast<const BlobShadow&>(*c);
+      if (blob.IsEnabled()) frame.blobs.push_back({world.Translation(), blob.radius, blob.strength});
     }
   }
   for (int i = 0; i < object.ChildCount(); ++i) Visit(*object.ChildObject(i), world, frame);
 }
 
-void SceneDrawer::Upload(const std::vector<Item>& opaque, const std::vector<Item>& outline,
-                         const std::vector<Item>& transparent) {
+void SceneDrawer::Upload() {
   staging_.clear();
-  for (const auto* list : {&opaque, &outline, &transparent})
+  for (const auto* list : {&opaque_, &outline_, &transparent_, &casters_})
     for (const Item& item : *list) staging_.push_back(item.instance);
   glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
   const size_t bytes = staging_.size() * sizeof(Instance);
@@ -239,21 +253,27 @@ void SceneDrawer::Upload(const std::vector<Item>& opaque, const std::vector<Item
   if (bytes) glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), staging_.data());
 }
 
-void SceneDrawer::DrawRuns(const std::vector<Item>& items, size_t firstInstance) {
+void SceneDrawer::DrawRuns(const std::vector<Item>& items, size_t firstInstance, const std::function<void(int)>& use) {
+  int pattern = -1;
   for (size_t begin = 0; begin < items.size();) {
     size_t end = begin + 1;
-    while (end < items.size() && items[end].mesh == items[begin].mesh) ++end;
+    while (end < items.size() && items[end].mesh == items[begin].mesh &&
+           (!use || items[end].pattern == items[begin].pattern))
+      ++end;
+    if (use && items[begin].pattern != pattern) use(pattern = items[begin].pattern);
     const GpuMesh& mesh = meshes_[static_cast<size_t>(items[begin].mesh)];
     glBindVertexArray(mesh.vao);
     glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
     const size_t base = (firstInstance + begin) * sizeof(Instance);
     for (GLuint k = 0; k < 4; ++k)
-      glVertexAttribPointer(2 + k, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
+      glVertexAttribPointer(SceneShaders::InstancedModel + k, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
                             reinterpret_cast<void*>(base + offsetof(Instance, model) + k * 4 * sizeof(float)));
-    glVertexAttribPointer(6, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
+    glVertexAttribPointer(SceneShaders::InstancedColor, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
                           reinterpret_cast<void*>(base + offsetof(Instance, color)));
-    glVertexAttribPointer(7, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
+    glVertexAttribPointer(SceneShaders::InstancedEmission, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
                           reinterpret_cast<void*>(base + offsetof(Instance, emission)));
+    glVertexAttribPointer(SceneShaders::InstancedSurface, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
+                          reinterpret_cast<void*>(base + offsetof(Instance, surface)));
     glDrawElementsInstanced(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_INT, nullptr,
                             static_cast<GLsizei>(end - begin));
     ++stats_.drawCalls;
@@ -262,18 +282,112 @@ void SceneDrawer::DrawRuns(const std::vector<Item>& items, size_t firstInstance)
   }
 }
 
+void SceneDrawer::SetLights(const ShaderProgram& program, const Frame& frame) const {
+  program.Use();
+  glUniformMatrix4fv(program.Uniform("uViewProj"), 1, GL_FALSE, frame.viewProj.Data());
+  const Vector3 dir = frame.lightDirection.Normalized();
+  glUniform3f(program.Uniform("uSunDir"), dir.x, dir.y, dir.z);
+  glUniform3f(program.Uniform("uSunColor"), frame.lightColor.r, frame.lightColor.g, frame.lightColor.b);
+  const Color ambient = RenderSettings::AmbientLight();
+  glUniform3f(program.Uniform("uAmbient"), ambient.r, ambient.g, ambient.b);
+  float pointPos[SceneShaders::MaxPointLights * 4] = {};
+  float pointColor[SceneShaders::MaxPointLights * 3] = {};
+  for (size_t i = 0; i < frame.points.size(); ++i) {
+    const PointLight& p = frame.points[i];
+    pointPos[i * 4] = p.position.x;
+    pointPos[i * 4 + 1] = p.position.y;
+    pointPos[i * 4 + 2] = p.position.z;
+    pointPos[i * 4 + 3] = p.range;
+    pointColor[i * 3] = p.color.r;
+    pointColor[i * 3 + 1] = p.color.g;
+    pointColor[i * 3 + 2] = p.color.b;
+  }
+  glUniform1i(program.Uniform("uPointCount"), static_cast<GLint>(frame.points.size()));
+  glUniform4fv(program.Uniform("uPointPos"), SceneShaders::MaxPointLights, pointPos);
+  glUniform3fv(program.Uniform("uPointColor"), SceneShaders::MaxPointLights, pointColor);
+  if (frame.high && shadowMap_) {
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, shadowMap_->Texture());
+    glUniform1i(program.Uniform("uShadowMap"), 0);
+    glUniformMatrix4fv(program.Uniform("uShadowMatrix"), 1, GL_FALSE, shadowMap_->Lookup().Data());
+  }
+}
+
+void SceneDrawer::DrawShadowMap(const Frame& frame) {
+  if (!shadowMap_) shadowMap_ = std::make_unique<ShadowMap>();
+  programs_->MakeShadowPrograms();
+  const Vector3 centre = frame.cameraPosition + frame.cameraForward * ShadowAhead;
+  const Mat4 sunView = shadowMap_->Begin(frame.lightDirection, centre, ShadowHalfExtent);
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
+  glDisable(GL_BLEND);
+  glDisable(GL_CULL_FACE);
+  // Pushed back a little, so lit faces do not shade themselves.
+  glEnable(GL_POLYGON_OFFSET_FILL);
+  glPolygonOffset(2.0f, 4.0f);
+  programs_->shadowBaked->Use();
+  glUniformMatrix4fv(programs_->shadowBaked->Uniform("uViewProj"), 1, GL_FALSE, sunView.Data());
+  if (!scenery_.Empty()) {
+    scenery_.DrawCasters();
+    ++stats_.drawCalls;
+  }
+  programs_->shadowInstanced->Use();
+  glUniformMatrix4fv(programs_->shadowInstanced->Uniform("uViewProj"), 1, GL_FALSE, sunView.Data());
+  const int triangles = stats_.triangles;
+  DrawRuns(casters_, opaque_.size() + outline_.size() + transparent_.size());
+  stats_.triangles = triangles;  // the count is of what the view shows
+  glDisable(GL_POLYGON_OFFSET_FILL);
+}
+
+void SceneDrawer::DrawBlobs(const Frame& frame) {
+  blobs_.clear();
+  for (const Frame::BlobRequest& b : frame.blobs) {
+    float floor = 0;
+    if (!scenery_.FloorBelow(b.at + Vector3{0, 0.3f, 0}, 3.0f, floor)) continue;
+    const float height = std::max(0.0f, b.at.y - floor);
+    const float fade = 1.0f - std::min(height / BlobFade, 1.0f);
+    if (fade <= 0 || !frame.Visible({b.at.x, floor, b.at.z}, b.radius * 1.3f)) continue;
+    blobs_.push_back({{b.at.x, floor + 0.012f, b.at.z, b.radius * (1.0f + 0.3f * (1.0f - fade))}, b.strength * fade});
+  }
+  stats_.blobShadows = static_cast<int>(blobs_.size());
+  if (blobs_.empty()) return;
+  glBindBuffer(GL_ARRAY_BUFFER, blobBuffer_);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(blobs_.size() * sizeof(Blob)), blobs_.data(), GL_STREAM_DRAW);
+  programs_->blob.Use();
+  glUniformMatrix4fv(programs_->blob.Uniform("uViewProj"), 1, GL_FALSE, frame.viewProj.Data());
+  glEnable(GL_BLEND);
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  glDepthMask(GL_FALSE);
+  glDisable(GL_CULL_FACE);
+  glBindVertexArray(blobVao_);
+  glDrawArraysInstanced(GL_TRIANGLES, 0, 6, static_cast<GLsizei>(blobs_.size()));
+  ++stats_.drawCalls;
+  glDepthMask(GL_TRUE);
+  glDisable(GL_BLEND);
+  glEnable(GL_CULL_FACE);
+}
+
 void SceneDrawer::Draw(Engine& engine, const Camera* camera, int width, int height,
                        const std::function<void(const Mat4&)>& afterOpaque) {
   stats_ = {};
-  glViewport(0, 0, width, height);
+  stats_.quality = quality_;
+  GLint target = 0;
+  glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &target);
   const Color background = camera ? camera->backgroundColor : Color::Black();
-  glClearColor(background.r, background.g, background.b, 1);
-  glClearDepth(1);
-  glDepthMask(GL_TRUE);
-  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-  if (!camera || width <= 0 || height <= 0) return;
+  auto clear = [&] {
+    glViewport(0, 0, width, height);
+    glClearColor(background.r, background.g, background.b, 1);
+    glClearDepth(1);
+    glDepthMask(GL_TRUE);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  };
+  if (!camera || width <= 0 || height <= 0) {
+    clear();
+    return;
+  }
 
   Frame frame;
+  frame.high = quality_ == RenderQuality::High;
   const Transform& ct = *camera->GetTransform();
   frame.cameraPosition = ct.Position();
   frame.cameraForward = ct.Forward();
@@ -302,45 +416,44 @@ void SceneDrawer::Draw(Engine& engine, const Camera* camera, int width, int heig
   opaque_.clear();
   outline_.clear();
   transparent_.clear();
+  casters_.clear();
+  scenery_.Begin();
   const Mat4 identity;
   for (Scene* scene : {&engine.ActiveScene(), &engine.PersistentScene()})
     for (GameObject* root : scene->Roots()) Visit(*root, identity, frame);
 
+  StaticScenery::Lights lights;
+  lights.ambient = RenderSettings::AmbientLight();
+  lights.sunTravel = frame.lightDirection;
+  for (const PointLight& p : frame.points) lights.lamps.push_back({p.position, p.half, p.range, p.color});
+  scenery_.Update(lights);
+  stats_.sceneryTriangles = scenery_.Triangles();
+  // Without a shadow map, how much sun a moving thing gets is read at its middle.
+  if (!frame.high)
+    for (auto* list : {&opaque_, &transparent_})
+      for (Item& item : *list)
+        item.instance.surface[3] =
+            scenery_.SunAt({item.instance.model[12], item.instance.model[13], item.instance.model[14]});
+
   auto byMeshThenNear = [](const Item& a, const Item& b) {
     return a.mesh != b.mesh ? a.mesh < b.mesh : a.depth < b.depth;
   };
-  std::sort(opaque_.begin(), opaque_.end(), byMeshThenNear);
+  auto byPatternMeshThenNear = [](const Item& a, const Item& b) {
+    if (a.pattern != b.pattern) return a.pattern < b.pattern;
+    return a.mesh != b.mesh ? a.mesh < b.mesh : a.depth < b.depth;
+  };
+  std::sort(opaque_.begin(), opaque_.end(), byPatternMeshThenNear);
   std::sort(outline_.begin(), outline_.end(), byMeshThenNear);
+  std::sort(casters_.begin(), casters_.end(), [](const Item& a, const Item& b) { return a.mesh < b.mesh; });
   std::stable_sort(transparent_.begin(), transparent_.end(),
                    [](const Item& a, const Item& b) { return a.depth > b.depth; });
   stats_.instances = static_cast<int>(opaque_.size() + transparent_.size());
   const auto submitStart = std::chrono::steady_clock::now();
-  Upload(opaque_, outline_, transparent_);
+  Upload();
 
-  program_.Use();
-  glUniformMatrix4fv(uViewProj_, 1, GL_FALSE, frame.viewProj.Data());
-  const Vector3 dir = frame.lightDirection.Normalized();
-  glUniform3f(uLightDir_, dir.x, dir.y, dir.z);
-  glUniform3f(uLightColor_, frame.lightColor.r, frame.lightColor.g, frame.lightColor.b);
-  const Color ambient = RenderSettings::AmbientLight();
-  glUniform3f(uAmbient_, ambient.r, ambient.g, ambient.b);
-  float pointPos[MaxPointLights * 4] = {};
-  float pointColor[MaxPointLights * 3] = {};
-  for (size_t i = 0; i < frame.points.size(); ++i) {
-    const PointLight& p = frame.points[i];
-    pointPos[i * 4] = p.position.x;
-    pointPos[i * 4 + 1] = p.position.y;
-    pointPos[i * 4 + 2] = p.position.z;
-    pointPos[i * 4 + 3] = p.range;
-    pointColor[i * 3] = p.color.r;
-    pointColor[i * 3 + 1] = p.color.g;
-    pointColor[i * 3 + 2] = p.color.b;
-  }
-  glUniform1i(uPointCount_, static_cast<GLint>(frame.points.size()));
-  glUniform4fv(uPointPos_, MaxPointLights, pointPos);
-  glUniform3fv(uPointColor_, MaxPointLights, pointColor);
-  glUniform2f(uViewport_, static_cast<float>(width), static_cast<float>(height));
-  glUniform4f(uOutlineColor_, outlineColor.r, outlineColor.g, outlineColor.b, outlineColor.a);
+  if (frame.high) DrawShadowMap(frame);
+  glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(target));
+  clear();
 
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
@@ -350,26 +463,38 @@ void SceneDrawer::Draw(Engine& engine, const Camera* camera, int width, int heig
   glDisable(GL_BLEND);
   glDisable(GL_SCISSOR_TEST);
 
-  glUniform1f(uOutline_, 0);
-  DrawRuns(opaque_, 0);
+  // What moves is mostly in front of the scenery: drawn first, it hides
+  // the scenery's pixels behind it before they are shaded.
+  auto instanced = [&](int pattern) { SetLights(*programs_->For(quality_, pattern).instanced, frame); };
+  DrawRuns(opaque_, 0, instanced);
+  if (!scenery_.Empty()) {
+    stats_.drawCalls +=
+        scenery_.Draw(quality_, [&](int pattern) { SetLights(*programs_->For(quality_, pattern).baked, frame); });
+    stats_.triangles += scenery_.Triangles();
+  }
+  if (!frame.high) DrawBlobs(frame);
 
   if (!outline_.empty()) {
     // The back faces of a slightly larger shell show around the object.
+    programs_->outline.Use();
+    glUniformMatrix4fv(programs_->outline.Uniform("uViewProj"), 1, GL_FALSE, frame.viewProj.Data());
+    glUniform1f(programs_->outline.Uniform("uOutline"), outlineWidthPixels);
+    glUniform2f(programs_->outline.Uniform("uViewport"), static_cast<float>(width), static_cast<float>(height));
+    glUniform4f(programs_->outline.Uniform("uColor"), outlineColor.r, outlineColor.g, outlineColor.b, outlineColor.a);
     glCullFace(GL_FRONT);
-    glUniform1f(uOutline_, outlineWidthPixels);
     DrawRuns(outline_, opaque_.size());
     glCullFace(GL_BACK);
-    glUniform1f(uOutline_, 0);
   }
 
   if (afterOpaque) {
     afterOpaque(frame.viewProj);
-    program_.Use();
     glEnable(GL_CULL_FACE);
     glEnable(GL_DEPTH_TEST);
   }
 
   if (!transparent_.empty()) {
+    // Back to front whatever their patterns: drawn plain.
+    SetLights(*programs_->For(quality_, 0).instanced, frame);
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);

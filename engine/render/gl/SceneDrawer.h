@@ -7,9 +7,12 @@
 
 #include "engine/core/Color.h"
 #include "engine/render/Mesh.h"
+#include "engine/render/RenderSettings.h"
 #include "engine/render/gl/Gl.h"
 #include "engine/render/gl/Mat4.h"
 #include "engine/render/gl/ShaderProgram.h"
+#include "engine/render/gl/ShadowMap.h"
+#include "engine/render/gl/StaticScenery.h"
 
 namespace engine {
 class Camera;
@@ -25,14 +28,19 @@ struct SceneDrawStats {
   int culled = 0;     // outside the view
   int drawCalls = 0;
   int triangles = 0;
+  int sceneryTriangles = 0;  // of the baked static scenery, drawn in one call
+  int blobShadows = 0;
+  RenderQuality quality = RenderQuality::Low;
   double collectMs = 0;  // walking the scene, culling and sorting (CPU)
   double submitMs = 0;   // uploading and issuing the draws
 };
 
-// Draws every active mesh renderer of the running scenes into the bound
-// framebuffer: one instanced draw per run of the same mesh, opaque ones
-// front to back, then outlines of layer 21, then see-through ones back to
-// front. Needs a current OpenGL 3.3 context for its whole life.
+// Draws the running scenes into the bound framebuffer: objects marked
+// static as one baked mesh (StaticScenery), every other mesh renderer in one
+// instanced draw per run of the same mesh, opaque ones front to back, then
+// soft round shadows (low quality) or the sun's shadow map (high), outlines
+// of layer 21, then see-through ones back to front. Needs a current OpenGL
+// 3.3 context for its whole life.
 class SceneDrawer {
  public:
   static constexpr int OutlineLayer = 21;
@@ -49,6 +57,9 @@ class SceneDrawer {
             const std::function<void(const Mat4& viewProj)>& afterOpaque = {});
   const SceneDrawStats& Stats() const { return stats_; }
 
+  void SetQuality(RenderQuality quality) { quality_ = quality; }
+  RenderQuality Quality() const { return quality_; }
+
   Color outlineColor{1.0f, 0.85f, 0.25f, 1};
   float outlineWidthPixels = 2.5f;
 
@@ -57,36 +68,46 @@ class SceneDrawer {
     float model[16];
     float color[4];
     float emission[4];
+    float surface[4];  // pattern, scale, (unused), sunlight
   };
   struct Item {
+    int pattern;  // the surface program it is drawn with
     int mesh;     // index into meshes_: kind × 2 + coarse
     float depth;  // distance along the view, for sorting
     Instance instance;
+  };
+  struct Blob {
+    float centre[4];  // x, floor height, z, radius
+    float strength;
   };
   struct GpuMesh {
     GLuint vao = 0, vertices = 0, indices = 0;
     GLsizei indexCount = 0;
     float boundingRadius = 0;
   };
-  struct PointLight {
-    Vector3 position;
-    float range;
-    Color color;
-  };
+  struct Programs;
   struct Frame;
 
   void Visit(const GameObject& object, const Mat4& parent, Frame& frame);
-  void DrawRuns(const std::vector<Item>& items, size_t firstInstance);
-  void Upload(const std::vector<Item>& opaque, const std::vector<Item>& outline, const std::vector<Item>& transparent);
+  // One instanced draw per run of the same mesh (and pattern, when `use`
+  // readies each pattern's program).
+  void DrawRuns(const std::vector<Item>& items, size_t firstInstance, const std::function<void(int)>& use = {});
+  void Upload();
+  void DrawShadowMap(const Frame& frame);
+  void DrawBlobs(const Frame& frame);
+  void SetLights(const ShaderProgram& program, const Frame& frame) const;
 
+  RenderQuality quality_ = RenderQuality::Low;
   std::array<GpuMesh, 12> meshes_{};  // each kind fine, then coarse
   GLuint instanceBuffer_ = 0;
   size_t instanceCapacity_ = 0;
   std::vector<Instance> staging_;
-  ShaderProgram program_;
-  GLint uViewProj_ = -1, uLightDir_ = -1, uLightColor_ = -1, uAmbient_ = -1, uPointCount_ = -1, uPointPos_ = -1,
-        uPointColor_ = -1, uOutline_ = -1, uOutlineColor_ = -1, uViewport_ = -1;
-  std::vector<Item> opaque_, outline_, transparent_;
+  std::unique_ptr<Programs> programs_;
+  StaticScenery scenery_;
+  std::unique_ptr<ShadowMap> shadowMap_;  // made the first time high quality draws
+  GLuint blobVao_ = 0, blobCorners_ = 0, blobBuffer_ = 0;
+  std::vector<Item> opaque_, outline_, transparent_, casters_;
+  std::vector<Blob> blobs_;
   SceneDrawStats stats_;
 };
 

@@ -1,0 +1,311 @@
+#include "engine/render/gl/StaticScenery.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <cstring>
+
+#include "engine/render/gl/PrimitiveMesh.h"
+#include "engine/render/gl/SceneShaders.h"
+
+namespace engine::gl {
+
+namespace {
+
+// Faces are cut into cells no longer than this, so light and shade change
+// across a floor or a wall and not only at its corners.
+constexpr float CellMetres = 0.5f;
+// Sunlight for moving things is looked up per cell of this size.
+constexpr float SunCellMetres = 0.5f;
+
+uint64_t Mix(uint64_t h, uint64_t v) {
+  h ^= v + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2);
+  return h;
+}
+
+uint64_t Bits(float f) {
+  uint32_t u = 0;
+  std::memcpy(&u, &f, sizeof u);
+  return u;
+}
+
+Vector3 Column(const Mat4& m, int c) { return m.Column(c); }
+
+// The normal of an object's surface in the world (rotation and scale, no shear).
+Vector3 WorldNormal(const Mat4& m, const Vector3& n) {
+  Vector3 out;
+  for (int c = 0; c < 3; ++c) {
+    const Vector3 axis = Column(m, c);
+    const float s2 = std::max(axis.SqrMagnitude(), 1e-12f);
+    out += axis * (n[c] / s2);
+  }
+  return out.Normalized();
+}
+
+}  // namespace
+
+StaticScenery::StaticScenery() {
+  glGenVertexArrays(1, &vao_);
+  glGenBuffers(1, &vbo_);
+  glGenBuffers(1, &ibo_);
+  glGenBuffers(1, &casterIbo_);
+  glBindVertexArray(vao_);
+  glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo_);
+  auto attribute = [](GLuint location, size_t offset) {
+    glEnableVertexAttribArray(location);
+    glVertexAttribPointer(location, location < 2 ? 3 : 4, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                          reinterpret_cast<void*>(offset));
+  };
+  attribute(0, offsetof(Vertex, position));
+  attribute(1, offsetof(Vertex, normal));
+  attribute(SceneShaders::BakedAlbedo, offsetof(Vertex, albedo));
+  attribute(SceneShaders::BakedLight, offsetof(Vertex, light));
+  attribute(SceneShaders::BakedSurface, offsetof(Vertex, surface));
+  glBindVertexArray(0);
+}
+
+StaticScenery::~StaticScenery() {
+  glDeleteVertexArrays(1, &vao_);
+  glDeleteBuffers(1, &vbo_);
+  glDeleteBuffers(1, &ibo_);
+  glDeleteBuffers(1, &casterIbo_);
+}
+
+void StaticScenery::Update(const Lights& lights) {
+  // What the bake depends on: every piece's place and shape, and the lights.
+  uint64_t shape = pieces_.size();
+  for (const Piece& p : pieces_) {
+    shape = Mix(shape, reinterpret_cast<uintptr_t>(p.owner));
+    shape = Mix(shape, static_cast<uint64_t>(p.mesh) | (p.castsShadows ? 256u : 0u));
+    for (float f : p.world.m) shape = Mix(shape, Bits(f));
+  }
+  for (const auto& lamp : lights.lamps)
+    for (float f : {lamp.position.x, lamp.position.y, lamp.position.z, lamp.range, lamp.color.r, lamp.color.g,
+                    lamp.color.b, lamp.half.x, lamp.half.z})
+      shape = Mix(shape, Bits(f));
+  for (float f : {lights.ambient.r, lights.ambient.g, lights.ambient.b, lights.sunTravel.x, lights.sunTravel.y,
+                  lights.sunTravel.z})
+    shape = Mix(shape, Bits(f));
+
+  if (shape != builtShape_ || built_.size() != pieces_.size()) {
+    builtShape_ = shape;
+    Rebuild(lights);
+    built_ = pieces_;
+    Upload();
+    return;
+  }
+  // Same scenery: only colours and patterns may have changed.
+  bool changed = false;
+  for (size_t i = 0; i < pieces_.size(); ++i) {
+    const Piece& now = pieces_[i];
+    const Piece& then = built_[i];
+    if (now.color == then.color && now.surface == then.surface && now.surfaceScale == then.surfaceScale) continue;
+    changed = true;
+    built_[i] = now;
+  }
+  if (!changed) return;
+  for (size_t v = 0; v < vertices_.size(); ++v) {
+    const Piece& p = built_[pieceOf_[v]];
+    Vertex& out = vertices_[v];
+    out.albedo[0] = p.color.r;
+    out.albedo[1] = p.color.g;
+    out.albedo[2] = p.color.b;
+    out.surface[2] = static_cast<float>(p.surface);
+    out.surface[3] = p.surfaceScale;
+  }
+  glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+  glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(vertices_.size() * sizeof(Vertex)), vertices_.data());
+}
+
+void StaticScenery::Rebuild(const Lights& lights) {
+  ++bakes_;
+  vertices_.clear();
+  casterIndices_.clear();
+  for (auto& list : bySurface_) list.clear();
+  pieceOf_.clear();
+  sunCells_.clear();
+
+  // Every piece is a box to the bake: its mesh's bounds in the world.
+  std::vector<LightBake::Box> boxes;
+  boxes.reserve(pieces_.size());
+  for (const Piece& p : pieces_) {
+    LightBake::Box box;
+    box.centre = p.world.Translation();
+    for (int c = 0; c < 3; ++c) {
+      const Vector3 axis = p.world.Column(c);
+      const float length = axis.Magnitude();
+      box.axes[c] = length > 1e-6f ? axis / length : Vector3{c == 0 ? 1.0f : 0, c == 1 ? 1.0f : 0, c == 2 ? 1.0f : 0};
+      // Round shapes are one unit across; a cylinder and a capsule two tall.
+      const float extent = (c == 1 && (p.mesh == MeshKind::Cylinder || p.mesh == MeshKind::Capsule)) ? 1.0f : 0.5f;
+      box.half[c] = length * (p.mesh == MeshKind::Plane && c != 1 ? 5.0f : extent);
+    }
+    if (p.mesh == MeshKind::Plane || p.mesh == MeshKind::Quad) box.half[p.mesh == MeshKind::Plane ? 1 : 2] = 0.001f;
+    box.castsShadows = p.castsShadows;
+    boxes.push_back(box);
+  }
+  LightBake::Settings settings;
+  settings.ambient = lights.ambient;
+  settings.sunTravel = lights.sunTravel;
+  bake_ = std::make_unique<LightBake>(std::move(boxes), lights.lamps, settings);
+
+  for (size_t i = 0; i < pieces_.size(); ++i) Tessellate(pieces_[i], i);
+}
+
+void StaticScenery::Tessellate(const Piece& piece, size_t pieceIndex) {
+  const Mat4& m = piece.world;
+  auto& indices = bySurface_[std::min<size_t>(static_cast<size_t>(piece.surface), bySurface_.size() - 1)];
+  auto vertex = [&](const Vector3& local, const Vector3& localNormal, float u, float v) {
+    const Vector3 p = m.TransformPoint(local);
+    const Vector3 n = WorldNormal(m, localNormal);
+    const LightBake::Result lit = bake_->At(p, n);
+    Vertex out{};
+    out.position[0] = p.x;
+    out.position[1] = p.y;
+    out.position[2] = p.z;
+    out.normal[0] = n.x;
+    out.normal[1] = n.y;
+    out.normal[2] = n.z;
+    out.albedo[0] = piece.color.r;
+    out.albedo[1] = piece.color.g;
+    out.albedo[2] = piece.color.b;
+    out.albedo[3] = 1;
+    out.light[0] = lit.light.r;
+    out.light[1] = lit.light.g;
+    out.light[2] = lit.light.b;
+    out.light[3] = lit.sun;
+    out.surface[0] = u;
+    out.surface[1] = v;
+    out.surface[2] = static_cast<float>(piece.surface);
+    out.surface[3] = piece.surfaceScale;
+    vertices_.push_back(out);
+    pieceOf_.push_back(static_cast<uint32_t>(pieceIndex));
+    return static_cast<uint32_t>(vertices_.size() - 1);
+  };
+  // Front faces wind counter-clockwise seen from outside (left-handed), so
+  // (b - a) × (c - a) points into the shape.
+  auto triangle = [&](uint32_t a, uint32_t b, uint32_t c) {
+    auto P = [&](uint32_t k) { return Vector3(vertices_[k].position[0], vertices_[k].position[1], vertices_[k].position[2]); };
+    const Vector3 n(vertices_[a].normal[0], vertices_[a].normal[1], vertices_[a].normal[2]);
+    if (Vector3::Dot(Vector3::Cross(P(b) - P(a), P(c) - P(a)), n) > 0) std::swap(b, c);
+    indices.insert(indices.end(), {a, b, c});
+    if (piece.castsShadows) casterIndices_.insert(casterIndices_.end(), {a, b, c});
+  };
+
+  if (piece.mesh != MeshKind::Cube) {
+    const PrimitiveMesh mesh = PrimitiveMesh::Build(piece.mesh);
+    const uint32_t first = static_cast<uint32_t>(vertices_.size());
+    for (const MeshVertex& v : mesh.vertices)
+      vertex({v.position[0], v.position[1], v.position[2]}, {v.normal[0], v.normal[1], v.normal[2]}, v.position[0],
+             v.position[2]);
+    for (size_t i = 0; i + 2 < mesh.indices.size(); i += 3)
+      triangle(first + mesh.indices[i], first + mesh.indices[i + 1], first + mesh.indices[i + 2]);
+    return;
+  }
+
+  const Vector3 size{m.Column(0).Magnitude(), m.Column(1).Magnitude(), m.Column(2).Magnitude()};
+  for (int axis = 0; axis < 3; ++axis)
+    for (float side : {-1.0f, 1.0f}) {
+      // The face's two other axes, in the order the patterns read them.
+      const int ua = axis == 0 ? 2 : 0, va = axis == 1 ? 2 : 1;
+      Vector3 normal;
+      normal[axis] = side;
+      const int cu = std::clamp(static_cast<int>(std::ceil(size[ua] / CellMetres)), 1, 64);
+      const int cv = std::clamp(static_cast<int>(std::ceil(size[va] / CellMetres)), 1, 64);
+      const uint32_t first = static_cast<uint32_t>(vertices_.size());
+      for (int j = 0; j <= cv; ++j)
+        for (int i = 0; i <= cu; ++i) {
+          Vector3 local;
+          local[axis] = 0.5f * side;
+          local[ua] = static_cast<float>(i) / static_cast<float>(cu) - 0.5f;
+          local[va] = static_cast<float>(j) / static_cast<float>(cv) - 0.5f;
+          vertex(local, normal, local[ua] * size[ua], local[va] * size[va]);
+        }
+      const uint32_t row = static_cast<uint32_t>(cu) + 1;
+      for (int j = 0; j < cv; ++j)
+        for (int i = 0; i < cu; ++i) {
+          const uint32_t a = first + static_cast<uint32_t>(j) * row + static_cast<uint32_t>(i);
+          triangle(a, a + 1, a + row + 1);
+          triangle(a, a + row + 1, a + row);
+        }
+    }
+}
+
+void StaticScenery::Upload() {
+  // Surfaces low quality draws plain first, then tiles and wood: at low
+  // quality the plain ones are one draw.
+  std::array<int, 8> order{};
+  for (int i = 0; i < 8; ++i) order[static_cast<size_t>(i)] = i;
+  std::stable_sort(order.begin(), order.end(), [](int a, int b) {
+    return SceneShaders::PatternFor(RenderQuality::Low, a) < SceneShaders::PatternFor(RenderQuality::Low, b);
+  });
+  std::vector<uint32_t> all;
+  ranges_.clear();
+  for (int surface : order) {
+    const auto& list = bySurface_[static_cast<size_t>(surface)];
+    if (list.empty()) continue;
+    ranges_.push_back({surface, static_cast<GLsizei>(all.size()), static_cast<GLsizei>(list.size())});
+    all.insert(all.end(), list.begin(), list.end());
+  }
+  indexCount_ = static_cast<GLsizei>(all.size());
+  casterCount_ = static_cast<GLsizei>(casterIndices_.size());
+  glBindVertexArray(vao_);
+  glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices_.size() * sizeof(Vertex)), vertices_.data(),
+               GL_STATIC_DRAW);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo_);
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(all.size() * sizeof(uint32_t)), all.data(),
+               GL_STATIC_DRAW);
+  glBindVertexArray(0);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, casterIbo_);
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(casterIndices_.size() * sizeof(uint32_t)),
+               casterIndices_.data(), GL_STATIC_DRAW);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+}
+
+int StaticScenery::Draw(RenderQuality quality, const std::function<void(int pattern)>& use) const {
+  glBindVertexArray(vao_);
+  int draws = 0;
+  for (size_t i = 0; i < ranges_.size();) {
+    const int pattern = SceneShaders::PatternFor(quality, ranges_[i].surface);
+    const GLsizei first = ranges_[i].first;
+    GLsizei count = 0;
+    for (; i < ranges_.size() && SceneShaders::PatternFor(quality, ranges_[i].surface) == pattern; ++i)
+      count += ranges_[i].count;
+    use(pattern);
+    glBindVertexArray(vao_);
+    glDrawElements(GL_TRIANGLES, count, GL_UNSIGNED_INT,
+                   reinterpret_cast<void*>(static_cast<uintptr_t>(first) * sizeof(uint32_t)));
+    ++draws;
+  }
+  return draws;
+}
+
+void StaticScenery::DrawCasters() const {
+  if (casterCount_ == 0) return;
+  glBindVertexArray(vao_);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, casterIbo_);
+  glDrawElements(GL_TRIANGLES, casterCount_, GL_UNSIGNED_INT, nullptr);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo_);  // the array's own, as it was
+}
+
+float StaticScenery::SunAt(const Vector3& position) {
+  if (!bake_) return 1;
+  const auto cell = [](float v) { return static_cast<int64_t>(std::floor(v / SunCellMetres)) & 0x1fffff; };
+  const int64_t key = (cell(position.x) << 42) | (cell(position.y) << 21) | cell(position.z);
+  auto it = sunCells_.find(key);
+  if (it != sunCells_.end()) return it->second;
+  const float sun = bake_->SunAt(position);
+  sunCells_.emplace(key, sun);
+  return sun;
+}
+
+bool StaticScenery::FloorBelow(const Vector3& position, float reach, float& height) const {
+  if (!bake_) return false;
+  const float d = bake_->Nearest(position, {0, -1, 0}, reach);
+  if (d >= reach) return false;
+  height = position.y - d;
+  return true;
+}
+
+}  // namespace engine::gl

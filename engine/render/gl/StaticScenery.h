@@ -1,0 +1,98 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/core/Color.h"
+#include "engine/render/LightBake.h"
+#include "engine/render/Material.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/RenderSettings.h"
+#include "engine/render/gl/Gl.h"
+#include "engine/render/gl/Mat4.h"
+
+namespace engine::gl {
+
+// The scenery that never moves (objects marked static), drawn as one mesh
+// in world space: its faces cut into cells of about half a metre, each
+// corner carrying the light baked for it (ambient occlusion, the soft light
+// of the lamps with the scenery's shadows, the sun's reach). Rebuilt only
+// when a static piece comes, goes or the lights change; a change of colour
+// (the shop's tint) only refills the colours.
+class StaticScenery {
+ public:
+  struct Piece {
+    const void* owner;  // the renderer, to tell pieces apart
+    MeshKind mesh;
+    Mat4 world;
+    Color color;
+    Material::Surface surface;
+    float surfaceScale;
+    bool castsShadows;
+  };
+  struct Lights {
+    Color ambient;
+    Vector3 sunTravel;
+    std::vector<LightBake::Lamp> lamps;
+  };
+
+  StaticScenery();
+  ~StaticScenery();
+  StaticScenery(const StaticScenery&) = delete;
+  StaticScenery& operator=(const StaticScenery&) = delete;
+
+  void Begin() { pieces_.clear(); }
+  void Add(const Piece& piece) { pieces_.push_back(piece); }
+  // Bakes and uploads what changed since the last frame.
+  void Update(const Lights& lights);
+
+  bool Empty() const { return indexCount_ == 0; }
+  // Every face, a draw per surface pattern the quality draws (`use` readies
+  // the program of a pattern); returns the draws made.
+  int Draw(RenderQuality quality, const std::function<void(int pattern)>& use) const;
+  // The shadow casters, in one draw.
+  void DrawCasters() const;
+  int Triangles() const { return indexCount_ / 3; }
+  int Bakes() const { return bakes_; }
+
+  // Whether sunlight reaches a point past the scenery (1) or not (0).
+  float SunAt(const Vector3& position);
+  // The height of the scenery below a point within `reach`, if any.
+  bool FloorBelow(const Vector3& position, float reach, float& height) const;
+
+ private:
+  struct Vertex {
+    float position[3];
+    float normal[3];
+    float albedo[4];
+    float light[4];    // rgb, sunlight
+    float surface[4];  // metres along the face (u, v), pattern, scale
+  };
+  void Rebuild(const Lights& lights);
+  void Tessellate(const Piece& piece, size_t pieceIndex);
+  void Upload();
+
+  std::vector<Piece> pieces_;
+  std::vector<Piece> built_;  // as last baked
+  uint64_t builtShape_ = 0;
+  std::vector<Vertex> vertices_;
+  std::array<std::vector<uint32_t>, 8> bySurface_;  // triangles by Material::Surface
+  std::vector<uint32_t> casterIndices_;
+  struct Range {
+    int surface;
+    GLsizei first, count;
+  };
+  std::vector<Range> ranges_;
+  std::vector<uint32_t> pieceOf_;  // the piece of each vertex, to refill colours
+  std::unique_ptr<LightBake> bake_;
+  std::unordered_map<int64_t, float> sunCells_;
+  GLuint vao_ = 0, vbo_ = 0, ibo_ = 0, casterIbo_ = 0;
+  GLsizei indexCount_ = 0, casterCount_ = 0;
+  int bakes_ = 0;
+};
+
+}  // namespace engine::gl

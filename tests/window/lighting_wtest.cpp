@@ -1,0 +1,162 @@
+// Light and shade of the 3D view at both render qualities: the baked
+// scenery, round shadows under what moves (low) and the sun's shadow map
+// (high).
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Quaternion.h"
+#include "engine/core/Transform.h"
+#include "engine/render/BlobShadow.h"
+#include "engine/render/Light.h"
+#include "engine/render/Material.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/RenderSettings.h"
+#include "engine/render/gl/FrameRenderer.h"
+#include "window/support/WindowTest.h"
+
+using namespace engine;
+using namespace windowtest;
+
+namespace {
+
+using Lighting = GlTest;
+
+const char* Name(RenderQuality q) { return q == RenderQuality::Low ? "low" : "high"; }
+
+float Brightness(const Color& c) { return (c.r + c.g + c.b) / 3; }
+
+// The mean brightness of a square of pixels around (x, y).
+float Around(const Picture& p, int x, int y, int half = 3) {
+  float sum = 0;
+  int n = 0;
+  for (int j = y - half; j <= y + half; ++j)
+    for (int i = x - half; i <= x + half; ++i) {
+      sum += Brightness(p.At(i, j));
+      ++n;
+    }
+  return sum / static_cast<float>(n);
+}
+
+// A floor 12 m square seen from above at an angle, its top at y = 0.
+MeshRenderer* AddFloor(bool isStatic) {
+  MeshRenderer* floor = AddMesh(MeshKind::Cube, {0, -0.1f, 0}, {0.7f, 0.7f, 0.7f, 1}, {12, 0.2f, 12});
+  floor->GetGameObject()->isStatic = isStatic;
+  return floor;
+}
+
+GameObject* LookDown(const Vector3& eye, const Vector3& at) {
+  GameObject* cam = AddCamera(eye, Color::Black());
+  cam->GetTransform()->SetRotation(Quaternion::LookRotation(at - eye));
+  return cam;
+}
+
+// A sun straight overhead (a little tilted, so faces still differ).
+void AddOverheadSun() {
+  GameObject* sun = GameObject::Create("Sun");
+  sun->GetTransform()->SetRotation(Quaternion::Euler(88, 0, 0));
+  sun->AddComponent<Light>()->intensity = 0.8f;
+}
+
+TEST_F(Lighting, StaticSceneryIsOneDrawWhateverItsPiecesAndColours) {
+  for (RenderQuality q : {RenderQuality::Low, RenderQuality::High}) {
+    SCOPED_TRACE(Name(q));
+    Engine engine;
+    RenderSettings::SetQuality(q);
+    LookDown({0, 6, -8}, {0, 0, 0});
+    AddOverheadSun();
+    AddFloor(true);
+    for (int i = 0; i < 30; ++i) {
+      MeshRenderer* post = AddMesh(MeshKind::Cube, {static_cast<float>(i % 6) - 2.5f, 0.5f, static_cast<float>(i / 6) - 2},
+                                   {i / 30.0f, 0.4f, 0.6f, 1}, {0.2f, 1, 0.2f});
+      post->GetGameObject()->isStatic = true;
+    }
+    gl::FrameRenderer renderer;
+    Render(engine, renderer, 320, 180);
+    const gl::SceneDrawStats& s = renderer.Stats().scene;
+    EXPECT_EQ(s.quality, q);
+    EXPECT_EQ(s.instances, 0) << "nothing static is drawn as an instance";
+    EXPECT_GT(s.sceneryTriangles, 31 * 12) << "faces are cut into cells";
+    EXPECT_EQ(s.drawCalls, q == RenderQuality::Low ? 1 : 2) << "the scenery, and on high its shadow too";
+  }
+}
+
+TEST_F(Lighting, BakedAmbientOcclusionDarkensTheFloorWhereAWallMeetsIt) {
+  // No sun, no lamps: only the sky's ambient light, which a wall partly hides.
+  for (RenderQuality q : {RenderQuality::Low, RenderQuality::High}) {
+    SCOPED_TRACE(Name(q));
+    Engine engine;
+    RenderSettings::SetQuality(q);
+    RenderSettings::SetAmbientLight({0.9f, 0.9f, 0.9f, 1});
+    GameObject* cam = AddCamera({0, 5, -5}, Color::Black());
+    cam->GetTransform()->SetRotation(Quaternion::Euler(90, 0, 0));  // straight down onto x, z
+    GameObject* sun = AddSun();
+    sun->GetComponent<Light>()->intensity = 0;
+    AddFloor(true);
+    MeshRenderer* wall = AddMesh(MeshKind::Cube, {0, 1, -5}, {0.7f, 0.7f, 0.7f, 1}, {12, 2, 0.2f});
+    wall->GetGameObject()->isStatic = true;
+    gl::FrameRenderer renderer;
+    const Picture p = Render(engine, renderer, 320, 320);
+    // Looking down: up in the picture is +z. The wall runs across the middle.
+    const float byWall = Around(p, 160, 160 - 12), open = Around(p, 160, 160 - 110);
+    EXPECT_LT(byWall, open * 0.85f) << "by the wall " << byWall << ", in the open " << open;
+    EXPECT_GT(byWall, 0.05f) << "a corner is darker, not black";
+  }
+}
+
+TEST_F(Lighting, WhatStandsOnTheFloorShadesItAsTheQualityDraws) {
+  // Low: a round shadow under a box that asks for one; high: the sun's
+  // shadow map, whatever the box asks.
+  for (RenderQuality q : {RenderQuality::Low, RenderQuality::High}) {
+    for (bool blob : {false, true}) {
+      SCOPED_TRACE(std::string(Name(q)) + (blob ? " with a round shadow" : " without"));
+      Engine engine;
+      RenderSettings::SetQuality(q);
+      RenderSettings::SetAmbientLight({0.5f, 0.5f, 0.5f, 1});
+      GameObject* cam = AddCamera({0, 6, 0}, Color::Black());
+      cam->GetTransform()->SetRotation(Quaternion::Euler(90, 0, 0));  // down onto x, z; +x to the right
+      // Sunlight travelling towards +x at 45°: a point at height y shades the floor y further on.
+      GameObject* sun = GameObject::Create("Sun");
+      sun->GetTransform()->SetRotation(Quaternion::Euler(45, 90, 0));
+      sun->AddComponent<Light>()->intensity = 0.8f;
+      AddFloor(true);
+      // Over x 0.8 .. 1.6 and y 0.4 .. 0.8: its sun shadow covers x 1.2 .. 2.4.
+      MeshRenderer* box = AddMesh(MeshKind::Cube, {1.2f, 0.6f, 0}, {0.8f, 0.2f, 0.2f, 1}, {0.8f, 0.4f, 0.8f});
+      if (blob) box->GetGameObject()->AddComponent<BlobShadow>(0.95f);
+      gl::FrameRenderer renderer;
+      const Picture p = Render(engine, renderer, 320, 320);
+      // 6 m up with a 60° view: 320 px span 6.93 m.
+      auto column = [](float x) { return 160 + static_cast<int>(x / 6.93f * 320); };
+      const float far = Around(p, column(-2.5f), 160);
+      const float sunSide = Around(p, column(2.0f), 160), blobSide = Around(p, column(0.6f), 160);
+      EXPECT_EQ(sunSide < far * 0.85f, q == RenderQuality::High) << "past the box " << sunSide << ", far " << far;
+      EXPECT_EQ(blobSide < far * 0.85f, q == RenderQuality::Low && blob) << "before it " << blobSide;
+      EXPECT_EQ(renderer.Stats().scene.blobShadows, q == RenderQuality::Low && blob ? 1 : 0);
+    }
+  }
+}
+
+TEST_F(Lighting, LampsLightTheSceneryNearThemMoreThanFarOff) {
+  Engine engine;
+  RenderSettings::SetQuality(RenderQuality::Low);
+  RenderSettings::SetAmbientLight({0.1f, 0.1f, 0.1f, 1});
+  GameObject* cam = AddCamera({0, 8, 0}, Color::Black());
+  cam->GetTransform()->SetRotation(Quaternion::Euler(90, 0, 0));
+  AddSun()->GetComponent<Light>()->intensity = 0;
+  AddFloor(true);
+  GameObject* lamp = GameObject::Create("Lamp");
+  lamp->GetTransform()->SetPosition({-2, 2.5f, 0});
+  auto* light = lamp->AddComponent<Light>();
+  light->type = Light::Type::Point;
+  light->range = 4;
+  gl::FrameRenderer renderer;
+  const Picture p = Render(engine, renderer, 320, 320);
+  // 8 m up: 320 px span 9.24 m; the lamp stands 2 m left of the middle.
+  const int lampX = 160 - static_cast<int>(2 / 9.24f * 320);
+  const float near = Around(p, lampX, 160), far = Around(p, 160 + 100, 160);
+  EXPECT_GT(near, far * 1.6f) << "under the lamp " << near << ", far off " << far;
+}
+
+}  // namespace
