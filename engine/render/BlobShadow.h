@@ -15,7 +15,6 @@ class BlobShadow final : public Component {
 
   BlobShadow() = default;
   explicit BlobShadow(float r) : radius(r) {}
-
 };
 
 }  // namespace engine
