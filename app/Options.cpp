@@ -31,6 +31,8 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
       o.frameStats = true;
     } else if (a == "--verbose") {
       o.verbose = true;
+    } else if (a == "--touch") {
+      o.touch = true;
     } else if (a == "--headless") {
       o.headless = true;
     } else if (a == "--fresh") {
@@ -154,6 +156,8 @@ std::string UsageText() {
          "  --quality NAME    how the 3D view is drawn: low (light per vertex, soft round shadows;\n"
          "                    smooth on a software renderer), high (light per pixel, the sun's\n"
          "                    shadows, finer surfaces) or auto (default: low without a graphics card)\n"
+         "  --touch           show the on-screen stick and look area of a touch screen (they\n"
+         "                    also come up when a finger touches the window)\n"
          "  --frame-stats     in the window, print draw calls and CPU time every two seconds\n"
          "  --verbose         print the engine's and the game's diagnostics on the console too;\n"
          "                    they are always kept in kesh-shop.log in the data folder\n"

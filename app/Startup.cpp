@@ -13,6 +13,7 @@
 #include "engine/core/Random.h"
 #include "engine/host/HostBridge.h"
 #include "engine/render/RenderSettings.h"
+#include "engine/input/Input.h"
 #include "engine/storage/FolderLock.h"
 #include "engine/storage/SetAside.h"
 #include "engine/storage/Prefs.h"
@@ -83,6 +84,7 @@ Launch::Launch(const Options& options) {
   previousHost_ = engine::HostBridge::SetHost(options.host == "desktop" ? std::make_unique<DesktopHost>() : nullptr);
 
   engine_ = std::make_unique<engine::Engine>();
+  engine::Input::SetTouchControls(options.touch);
   engine_->SetBuildOrder(std::move(buildOrder));
   if (options.quality != "auto")
     engine::RenderSettings::SetQuality(options.quality == "high" ? engine::RenderQuality::High

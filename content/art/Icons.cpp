@@ -97,6 +97,12 @@ std::vector<Mark> GlyphMarks(IconGlyph glyph) {
               {K::Circle, 0.68f, 0.28f, 0.07f, 0, Ink::Accent}};
     case IconGlyph::Arrow:
       return {{K::Rect, 0.2f, 0.44f, 0.62f, 0.56f, Ink::Main}, {K::Circle, 0.68f, 0.5f, 0.14f, 0, Ink::Main}};
+    case IconGlyph::Stick:
+      return {{K::Circle, 0.5f, 0.5f, 0.46f, 0, Ink::Accent}, {K::Ring, 0.5f, 0.5f, 0.45f, 0.02f, Ink::Main},
+              {K::Circle, 0.5f, 0.86f, 0.035f, 0, Ink::Main}, {K::Circle, 0.5f, 0.14f, 0.035f, 0, Ink::Main},
+              {K::Circle, 0.14f, 0.5f, 0.035f, 0, Ink::Main}, {K::Circle, 0.86f, 0.5f, 0.035f, 0, Ink::Main}};
+    case IconGlyph::Knob:
+      return {{K::Circle, 0.5f, 0.5f, 0.46f, 0, Ink::Main}, {K::Ring, 0.5f, 0.5f, 0.3f, 0.04f, Ink::Accent}};
   }
   return {};
 }

@@ -16,6 +16,7 @@ enum class IconGlyph : uint8_t {
   Bag, Box, Can, Bottle, Carton, Jar, Fruit, Bread, Cup, Tube,
   Shelf, Rack, Fridge, Freezer, Plant,
   Lock, Coin, Gear, Note, Book, Hand, Eraser, Cart, Arrow,
+  Stick, Knob,
 };
 
 struct IconStyle {

@@ -10,10 +10,13 @@
 #include "engine/core/Transform.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/ForControls.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/TouchLookArea.h"
+#include "engine/ui/TouchStick.h"
 
 namespace content {
 
@@ -89,18 +92,54 @@ void Notifications(HudParts& hud) {
   hud.notificationTemplate = banner;
 }
 
-// How to walk and look, where a touch screen had its stick.
+void OnlyFor(const Node& node, engine::ForControls::Scheme scheme) { node.Add<engine::ForControls>()->scheme = scheme; }
+
+// How to walk and look with the keys and the mouse, where a touch screen
+// has its stick.
 void KeysLegend(const Node& parent) {
   Node legend = Ui::Panel(parent, "KeysLegend", UiRect::BottomLeft({20, 20}, {420, 150}),
                           engine::Color(0.08f, 0.09f, 0.12f, 0.6f));
+  OnlyFor(legend, engine::ForControls::Scheme::Keys);
   legend->GetComponent<engine::Image>()->raycastTarget = false;
   Ui::Label(legend, "Text", "W A S D  走动\n鼠标  转动视角\nTab  显示 / 收起鼠标指针", UiRect::Center({0, 0}, {390, 136}), 28,
             TextAnchor::MiddleLeft, Palette::TextSoft);
 }
 
+// The movement stick of a touch screen, in the lower left corner: a
+// finger anywhere on its square holds it.
+void Stick(const Node& parent) {
+  Node area = Ui::Element(parent, "TouchStick", UiRect::BottomLeft({30, 30}, {440, 440}));
+  OnlyFor(area, engine::ForControls::Scheme::Touch);
+  auto* stick = area.Add<engine::TouchStick>();
+  stick->radius = 130;
+  Ui::Picture(area, "Base",
+              Icons::Make("ui_stick", {IconGlyph::Stick, {0, 0, 0, 0}, engine::Color(1, 1, 1, 0.7f),
+                                       engine::Color(0.05f, 0.06f, 0.08f, 0.3f)}),
+              UiRect::Center({0, 0}, {320, 320}));
+  engine::Image* knob = Ui::Picture(
+      area, "Knob",
+      Icons::Make("ui_knob", {IconGlyph::Knob, {0, 0, 0, 0}, engine::Color(1, 1, 1, 0.8f), engine::Color(0.2f, 0.25f, 0.3f, 0.5f)}),
+      UiRect::Center({0, 0}, {150, 150}));
+  stick->knob = knob->GetComponent<engine::RectTransform>();
+}
+
+// The look area of a touch screen: the whole screen under the buttons and
+// panels, so a finger dragged anywhere else turns the view. Also at the
+// counter, where the stick is put away.
+void LookArea(const HudParts& hud) {
+  Node area = Ui::Stretch(hud.canvas, "TouchLook");
+  OnlyFor(area, engine::ForControls::Scheme::Touch);
+  area.Add<engine::TouchLookArea>();
+  Node hint = Ui::Panel(area, "Hint", UiRect::Right({-20, 20}, {330, 64}), engine::Color(0.08f, 0.09f, 0.12f, 0.45f));
+  hint->GetComponent<engine::Image>()->raycastTarget = false;
+  Ui::Label(hint, "Text", "滑动屏幕 转动视角", UiRect::Center({0, 0}, {310, 60}), 30, TextAnchor::MiddleCenter,
+            Palette::TextSoft);
+}
+
 void Controls(HudParts& hud) {
   hud.panelJoystick = Ui::Stretch(hud.canvas, "PanelJoystick");
   KeysLegend(hud.panelJoystick);
+  Stick(hud.panelJoystick);
 
   hud.panelController = Ui::Stretch(hud.canvas, "PanelController");
   const Node& c = hud.panelController;
@@ -214,6 +253,7 @@ HudParts Hud::Build() {
   HudParts hud;
   hud.canvas = Ui::Canvas("Canvas");
   hud.canvas->GetComponent<engine::Canvas>()->mouseLook = true;
+  LookArea(hud);  // first: everything else is over it
   StatusBar(hud);
   Controls(hud);
   Notifications(hud);

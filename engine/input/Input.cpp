@@ -21,6 +21,7 @@ struct State {
   bool down = false;
   bool up = false;
   float wheel = 0;
+  bool touch = false;
   std::array<bool, KeyCount> keys{};
   std::array<bool, KeyCount> keysPressed{};
   std::vector<std::string> warned;
@@ -89,6 +90,9 @@ void Input::SetPointerPressed(bool pressed) {
 float Input::WheelDelta() { return Current().wheel; }
 void Input::AddWheelDelta(float steps) { Current().wheel += steps; }
 
+bool Input::TouchControls() { return Current().touch; }
+void Input::SetTouchControls(bool on) { Current().touch = on; }
+
 bool Input::IsKeyDown(Key key) {
   size_t i = KeyIndex(key);
   return i < KeyCount && Current().keys[i];
@@ -117,8 +121,10 @@ void Input::ResetFrame() {
 void Input::Reset() {
   State& s = Current();
   auto warned = std::move(s.warned);
+  const bool touch = s.touch;  // the player's devices stay what they are
   s = State{};
   s.warned = std::move(warned);
+  s.touch = touch;
 }
 
 }  // namespace engine

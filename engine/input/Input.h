@@ -48,6 +48,12 @@ class Input {
   static float WheelDelta();
   static void AddWheelDelta(float steps);
 
+  // Whether the player plays by touch: the on-screen stick and look area
+  // are shown (engine::ForControls) only then. Set by the platform; a
+  // finger on the screen turns it on.
+  static bool TouchControls();
+  static void SetTouchControls(bool on);
+
   static bool IsKeyDown(Key key);
   // Went down during this frame.
   static bool WasKeyPressed(Key key);
@@ -55,7 +61,7 @@ class Input {
 
   // Clears this frame's edges and wheel; axes and held states stay.
   static void ResetFrame();
-  // Everything back to rest.
+  // Everything back to rest (the kind of controls stays).
   static void Reset();
 };
 

@@ -1,7 +1,6 @@
 #include "engine/platform/WindowInput.h"
 
 #include <algorithm>
-#include <typeinfo>
 
 #include <SDL2/SDL.h>
 
@@ -9,50 +8,12 @@
 #include "engine/core/GameObject.h"
 #include "engine/input/Input.h"
 #include "engine/ui/Button.h"
-#include "engine/ui/Canvas.h"
 #include "engine/ui/Dialog.h"
 #include "engine/ui/InputField.h"
-#include "engine/ui/ScrollRect.h"
-#include "engine/ui/Slider.h"
 
 namespace engine::platform {
 
 namespace {
-
-template <class T>
-T* FindEnabled(const GameObject& object) {
-  for (const auto& owned : object.Components()) {
-    const Component& c = *owned;
-    if (typeid(c) == typeid(T) && c.IsEnabled()) return static_cast<T*>(owned.get());
-  }
-  return nullptr;
-}
-
-// What a press on an object reaches: the nearest widget on it or above it
-// that handles presses, as an event bubbles up the interface tree.
-struct Handler {
-  Button* button = nullptr;
-  InputField* field = nullptr;
-  Slider* slider = nullptr;
-};
-
-Handler HandlerFor(const gl::UiNode* hit) {
-  Handler h;
-  if (!hit) return h;
-  for (GameObject* go = hit->object; go; go = go->ParentObject()) {
-    if ((h.button = FindEnabled<Button>(*go))) return h;
-    if ((h.field = FindEnabled<InputField>(*go))) return h;
-    if ((h.slider = FindEnabled<Slider>(*go))) return h;
-  }
-  return h;
-}
-
-ScrollRect* ScrollFor(const gl::UiNode* hit) {
-  if (!hit) return nullptr;
-  for (GameObject* go = hit->object; go; go = go->ParentObject())
-    if (ScrollRect* s = FindEnabled<ScrollRect>(*go)) return s;
-  return nullptr;
-}
 
 bool EngineKey(int scancode, Key& key) {
   switch (scancode) {
@@ -112,10 +73,6 @@ InputField* WindowInput::FocusedField() const {
   return f && f->IsFocused() ? f : nullptr;
 }
 
-gl::UiPointer WindowInput::Pointer() const {
-  return {pointer_, pointerInside_ && !captured_, pressed_.Get()};
-}
-
 bool WindowInput::PointerHintDue() const { return captured_ && !SDL_TICKS_PASSED(SDL_GetTicks(), hintUntil_); }
 
 void WindowInput::SetPointerCaptured(bool captured) {
@@ -130,10 +87,8 @@ void WindowInput::ApplyCapture() {
   captured_ = want;
   SDL_SetRelativeMouseMode(want ? SDL_TRUE : SDL_FALSE);
   lookX_ = lookY_ = 0;
-  if (want) {
-    pressed_.Reset();
-    dragging_.Reset();
-  }
+  // The hidden cursor lets go of what the mouse held; fingers keep theirs.
+  if (want) DropContacts(true);
 }
 
 void WindowInput::Follow() {
@@ -145,8 +100,7 @@ void WindowInput::Follow() {
       // A dialog that just opened: the mouse is for clicking it now, and
       // its field is ready for the keys, the old text selected.
       rightHeld_ = false;
-      pressed_.Reset();
-      dragging_.Reset();
+      DropContacts();
       if (InputField* field = top->field.Get(); field && shown.NodeOf(*field->GetGameObject())) {
         if (FocusedField() && FocusedField() != field) EndEditing();
         Focus(*field, true);
@@ -171,8 +125,7 @@ void WindowInput::ReleaseAll() {
     captured_ = false;
     SDL_SetRelativeMouseMode(SDL_FALSE);
   }
-  pressed_.Reset();
-  dragging_.Reset();
+  DropContacts();
   lookX_ = lookY_ = 0;
   for (int k = 0; k < static_cast<int>(Key::Count); ++k) Input::SetKey(static_cast<Key>(k), false);
   Input::SetPointerPressed(false);
@@ -202,83 +155,6 @@ void WindowInput::SetMoveKey(int scancode, bool down) {
     case SDL_SCANCODE_RIGHT: arrowRight_ = down; break;
     default: break;
   }
-}
-
-void WindowInput::PointerMoved(const Vector2& pixel) {
-  pointer_ = pixel;
-  pointerInside_ = true;
-  Input::SetPointerPosition(gl::CanvasView::Fit({1920, 1080}, static_cast<float>(width_), static_cast<float>(height_))
-                                .ToReference(pixel));
-  if (dragging_) DragSlider(pixel);
-}
-
-void WindowInput::DragSlider(const Vector2& pixel) {
-  Slider* slider = dragging_.Get();
-  if (!slider || !slider->interactable) return;
-  const gl::UiNode* node = LayOut().NodeOf(*slider->GetGameObject());
-  if (!node) {
-    dragging_.Reset();  // hidden meanwhile
-    return;
-  }
-  const Vector2 p = layout_.ViewOf(*node).ToCanvas(pixel);
-  const Rect& r = node->rect;
-  float t = 0;
-  switch (slider->direction) {
-    case Slider::Direction::LeftToRight: t = (p.x - r.x) / std::max(r.width, 1e-4f); break;
-    case Slider::Direction::RightToLeft: t = 1 - (p.x - r.x) / std::max(r.width, 1e-4f); break;
-    case Slider::Direction::BottomToTop: t = (p.y - r.y) / std::max(r.height, 1e-4f); break;
-    case Slider::Direction::TopToBottom: t = 1 - (p.y - r.y) / std::max(r.height, 1e-4f); break;
-  }
-  slider->SetNormalizedValue(std::clamp(t, 0.0f, 1.0f));
-}
-
-void WindowInput::PointerDown(const Vector2& pixel) {
-  PointerMoved(pixel);
-  Input::SetPointerPressed(true);
-  const Handler h = HandlerFor(LayOut().HitTest(pixel));
-  if (FocusedField() && h.field != FocusedField()) EndEditing();
-  if (h.button) {
-    pressed_ = h.button;
-  } else if (h.field) {
-    if (h.field != FocusedField()) Focus(*h.field, false);
-  } else if (h.slider && h.slider->interactable) {
-    dragging_ = h.slider;
-    DragSlider(pixel);
-  }
-}
-
-void WindowInput::PointerUp(const Vector2& pixel) {
-  PointerMoved(pixel);
-  Input::SetPointerPressed(false);
-  dragging_.Reset();
-  Button* pressed = pressed_.Get();
-  pressed_.Reset();
-  // A click is a press and a release on the same button.
-  if (pressed && HandlerFor(LayOut().HitTest(pixel)).button == pressed) pressed->Click();
-}
-
-void WindowInput::Wheel(float steps) {
-  Input::AddWheelDelta(steps);
-  if (captured_ || !pointerInside_) return;
-  if (ScrollRect* scroll = ScrollFor(LayOut().HitTest(pointer_))) scroll->Scroll(steps);
-}
-
-bool WindowInput::ClickButtonNamed(const std::string& objectName) {
-  const gl::UiLayout& layout = LayOut();
-  for (const gl::UiNode& node : layout.Nodes()) {
-    if (!node.button || node.object->name != objectName) continue;
-    // Only a button the mouse could reach: one not covered by a panel.
-    const gl::CanvasView& view = layout.ViewOf(node);
-    const Rect visible = node.clipped ? Rect::MinMax(Vector2::Max(node.rect.Min(), node.clip.Min()),
-                                                     Vector2::Min(node.rect.Max(), node.clip.Max()))
-                                      : node.rect;
-    if (visible.width < 0 || visible.height < 0) continue;
-    const Vector2 centre = view.ToPixels(visible.Center());
-    if (HandlerFor(layout.HitTest(centre)).button != node.button) continue;
-    node.button->Click();
-    return true;
-  }
-  return false;
 }
 
 bool WindowInput::DialogKey(const SDL_Event& e) {
@@ -316,6 +192,18 @@ bool WindowInput::RunShortcut(KeyCode key) {
 
 bool WindowInput::HandleEvent(const SDL_Event& e) {
   switch (e.type) {
+    case SDL_FINGERDOWN:
+    case SDL_FINGERMOTION:
+    case SDL_FINGERUP:
+      return HandleFinger(e);
+    default: break;
+  }
+  // The mouse SDL makes up from a finger: the finger is handled as itself.
+  if ((e.type == SDL_MOUSEMOTION && e.motion.which == SDL_TOUCH_MOUSEID) ||
+      ((e.type == SDL_MOUSEBUTTONDOWN || e.type == SDL_MOUSEBUTTONUP) && e.button.which == SDL_TOUCH_MOUSEID) ||
+      (e.type == SDL_MOUSEWHEEL && e.wheel.which == SDL_TOUCH_MOUSEID))
+    return true;
+  switch (e.type) {
     case SDL_MOUSEMOTION:
       if (captured_) {
         lookX_ += static_cast<float>(e.motion.xrel);
@@ -334,7 +222,7 @@ bool WindowInput::HandleEvent(const SDL_Event& e) {
         if (captured_)
           hintUntil_ = SDL_GetTicks() + PointerHintMs;  // the cursor is hidden: say how to get it
         else
-          PointerDown({static_cast<float>(e.button.x), static_cast<float>(e.button.y)});
+          PointerPressed(e, true);
       }
       return true;
     case SDL_MOUSEBUTTONUP:
@@ -342,7 +230,7 @@ bool WindowInput::HandleEvent(const SDL_Event& e) {
         rightHeld_ = false;
         ApplyCapture();
       } else if (e.button.button == SDL_BUTTON_LEFT && !captured_) {
-        PointerUp({static_cast<float>(e.button.x), static_cast<float>(e.button.y)});
+        PointerPressed(e, false);
       }
       return true;
     case SDL_MOUSEWHEEL: {
@@ -396,17 +284,25 @@ bool WindowInput::HandleEvent(const SDL_Event& e) {
 
 void WindowInput::BeginFrame() {
   if (focused_ && !FocusedField()) EndEditing();  // the field was hidden or switched off
+  DropHiddenControls();
   // Nobody walks off while a dialog is up.
   const auto axis = [this](bool plus, bool minus) {
     return dialogOpen_ ? 0.0f : (plus ? 1.0f : 0.0f) - (minus ? 1.0f : 0.0f);
   };
-  Input::SetAxis("Horizontal", std::clamp(axis(right_, left_) + axis(arrowRight_, arrowLeft_), -1.0f, 1.0f));
-  Input::SetAxis("Vertical", std::clamp(axis(forward_, back_) + axis(arrowForward_, arrowBack_), -1.0f, 1.0f));
+  const auto walk = [&](float keys, const char* name) {
+    Input::SetAxis(name, dialogOpen_ ? 0.0f : std::clamp(keys + TouchAxis(name), -1.0f, 1.0f));
+  };
+  walk(axis(right_, left_) + axis(arrowRight_, arrowLeft_), "Horizontal");
+  walk(axis(forward_, back_) + axis(arrowForward_, arrowBack_), "Vertical");
   const float s = settings_.mouseLookScale;
-  Input::SetAxis("RotationX", lookX_ * s);
-  // Moving the mouse away from the player (up the screen) looks up.
-  Input::SetAxis("RotationY", (settings_.invertLookY ? lookY_ : -lookY_) * s);
+  // Moving the mouse away from the player (up the screen) looks up, as
+  // does a finger dragged up the look area.
+  const float up = settings_.invertLookY ? -1.0f : 1.0f;
+  Input::SetAxis("RotationX", lookX_ * s + TouchAxis("RotationX"));
+  Input::SetAxis("RotationY", up * (-lookY_ * s + TouchAxis("RotationY")));
   lookX_ = lookY_ = 0;
+  for (Contact& c : contacts_) c.turned = {};
+  std::erase_if(contacts_, [](const Contact& c) { return c.lifted; });
 }
 
 void WindowInput::EndFrame() { Input::ResetFrame(); }

@@ -16,7 +16,10 @@ class Button;
 class Dialog;
 class Engine;
 class InputField;
+class ScrollRect;
 class Slider;
+class TouchLookArea;
+class TouchStick;
 }  // namespace engine
 
 namespace engine::platform {
@@ -90,12 +93,41 @@ class WindowInput {
   bool ClickButtonNamed(const std::string& objectName);
 
  private:
+  // One press until it lifts: the mouse's left button (device -1, SDL's
+  // mouse touch id) or a finger of a touch device.
+  struct Contact {
+    int64_t device = 0, finger = 0;
+    Vector2 landed, at;  // window pixels
+    Ref<Button> pressed;
+    Ref<Slider> dragging;
+    Ref<ScrollRect> scroll;  // fingers: the list under them, dragged once they move
+    bool scrolling = false;
+    Ref<TouchStick> stick;
+    Ref<TouchLookArea> look;
+    Vector2 turned;  // look area: canvas units dragged since the last frame
+    bool pointer = false;  // this finger is engine::Input's pointer
+    bool lifted = false;   // gone once this frame has read its last turn
+  };
+
   const gl::UiLayout& LayOut();
-  void PointerDown(const Vector2& pixel);
-  void PointerUp(const Vector2& pixel);
+  Contact* FindContact(int64_t device, int64_t finger);
+  void Press(int64_t device, int64_t finger, const Vector2& pixel);
+  void Drag(Contact& contact, const Vector2& pixel);
+  void Lift(int64_t device, int64_t finger, const Vector2& pixel);
+  // Lets go of every press, or only the mouse's.
+  void DropContacts(bool mouseOnly = false);
+  // Touch stick and look area axes of this frame, by axis name.
+  float TouchAxis(const std::string& name) const;
+  // Lets go of sticks and look areas that are no longer shown.
+  void DropHiddenControls();
+  bool HandleFinger(const SDL_Event& event);
+  // engine::Input's pointer to this pixel.
+  void PointAt(const Vector2& pixel);
+  // The mouse moved here (not in look mode); its left button went down or up.
   void PointerMoved(const Vector2& pixel);
+  void PointerPressed(const SDL_Event& event, bool down);
   void Wheel(float steps);
-  void DragSlider(const Vector2& pixel);
+  void DragSlider(Slider& slider, const Vector2& pixel);
   void Focus(InputField& field, bool selectAll);
   void EndEditing();
   void SetMoveKey(int scancode, bool down);
@@ -123,8 +155,7 @@ class WindowInput {
 
   Vector2 pointer_;
   bool pointerInside_ = false;
-  Ref<Button> pressed_;
-  Ref<Slider> dragging_;
+  std::vector<Contact> contacts_;
   Ref<InputField> focused_;
 };
 

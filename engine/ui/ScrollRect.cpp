@@ -56,4 +56,15 @@ void ScrollRect::Scroll(float wheelSteps) {
   SetNormalizedPosition(p);
 }
 
+void ScrollRect::Drag(const Vector2& delta) {
+  RectTransform* c = content.Get();
+  RectTransform* view = viewport ? viewport.Get() : GetComponent<RectTransform>();
+  if (!c || !view || !std::isfinite(delta.x) || !std::isfinite(delta.y)) return;
+  const Vector2 hidden = c->CanvasRect().Size() - view->CanvasRect().Size();
+  Vector2 p = position_;
+  if (vertical && hidden.y > 0) p.y -= delta.y / hidden.y;
+  if (horizontal && hidden.x > 0) p.x -= delta.x / hidden.x;
+  SetNormalizedPosition(p);
+}
+
 }  // namespace engine

@@ -34,6 +34,9 @@ class ScrollRect final : public Component {
   // Scrolls by wheel steps (positive: towards the top), in proportion to how
   // much of the content is hidden.
   void Scroll(float wheelSteps);
+  // Moves the content with a finger dragged `delta` interface units over
+  // it (y up): the list follows the finger.
+  void Drag(const Vector2& delta);
 
   // Moves the content to show the stored position; needs content and a
   // viewport (or a RectTransform on this object).

@@ -21,6 +21,7 @@
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
+#include "window/support/WindowEvents.h"
 #include "window/support/WindowTest.h"
 
 using namespace engine;
@@ -28,81 +29,18 @@ using namespace windowtest;
 
 namespace {
 
-constexpr int Width = 640, Height = 360;
-
-// Reads the joystick axes during the game's update, as the player does.
-class AxisProbe : public Component {
-  ENGINE_COMPONENT(AxisProbe)
- public:
-  float horizontal = 0, vertical = 0, lookX = 0, lookY = 0;
-  int updates = 0;
-  void Update() override {
-    horizontal = Input::GetAxis("Horizontal");
-    vertical = Input::GetAxis("Vertical");
-    lookX = Input::GetAxis("RotationX");
-    lookY = Input::GetAxis("RotationY");
-    ++updates;
-  }
-};
-
-SDL_Event Mouse(Uint32 type, float x, float y, Uint8 button = SDL_BUTTON_LEFT) {
-  SDL_Event e{};
-  e.type = type;
-  e.button.button = button;
-  e.button.x = static_cast<Sint32>(x);
-  e.button.y = static_cast<Sint32>(y);
-  e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
-  e.button.clicks = 1;
-  return e;
-}
-
-SDL_Event KeyEvent(Uint32 type, SDL_Scancode scancode) {
-  SDL_Event e{};
-  e.type = type;
-  e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
-  e.key.keysym.scancode = scancode;
-  e.key.keysym.sym = SDL_GetKeyFromScancode(scancode);
-  if (e.key.keysym.sym == SDLK_UNKNOWN) e.key.keysym.sym = SDL_SCANCODE_TO_KEYCODE(scancode);
-  return e;
-}
-
 // The window under test, fed through SDL's own event queue.
-class WindowInputTest : public ::testing::Test {
+class WindowInputTest : public SceneWindowTest {
  protected:
-  void SetUp() override {
-    engine = std::make_unique<Engine>();
-    probe = GameObject::Create("Player")->AddComponent<AxisProbe>();
-    AddCamera({0, 1, -5});
-    canvas = AddCanvas();
-  }
-
-  // Opens the window once the scene is built; skips without OpenGL.
   bool Open(std::vector<platform::KeyBinding> shortcuts = {}, bool pauseOnFocusLoss = false) {
     platform::WindowOptions o = ForTest({}, Width, Height);
     o.pauseOnFocusLoss = pauseOnFocusLoss;
     o.input.shortcuts = std::move(shortcuts);
-    try {
-      window = std::make_unique<platform::GameWindow>(*engine, o);
-    } catch (const std::exception& e) {
-      skipReason = e.what();
-      return false;
-    }
-    return true;
+    return OpenWindow(o);
   }
-
-  void TearDown() override {
-    window.reset();
-    engine.reset();
-  }
-
-  void Push(SDL_Event e) {
-    e.common.timestamp = SDL_GetTicks();
-    ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
-  }
-  void Frame() { window->Step(1.0f / 60.0f); }
   void Click(const Vector2& at) {
-    Push(Mouse(SDL_MOUSEBUTTONDOWN, at.x, at.y));
-    Push(Mouse(SDL_MOUSEBUTTONUP, at.x, at.y));
+    Push(MouseEvent(SDL_MOUSEBUTTONDOWN, at.x, at.y));
+    Push(MouseEvent(SDL_MOUSEBUTTONUP, at.x, at.y));
     Frame();
   }
   void Key(SDL_Scancode sc) {
@@ -110,16 +48,6 @@ class WindowInputTest : public ::testing::Test {
     Push(KeyEvent(SDL_KEYUP, sc));
     Frame();
   }
-  Vector2 CentreOf(const GameObject& object) {
-    const Rect r = PixelRectOf(*engine, object, Width, Height);
-    return {r.x + r.width / 2, r.y + r.height / 2};
-  }
-
-  std::unique_ptr<Engine> engine;
-  std::unique_ptr<platform::GameWindow> window;
-  AxisProbe* probe = nullptr;
-  GameObject* canvas = nullptr;
-  std::string skipReason;
 };
 
 #define OPEN_OR_SKIP(...) \
@@ -156,8 +84,8 @@ TEST_F(WindowInputTest, AClickNeedsThePressAndReleaseOnTheSameButton) {
   Button* a = AddButton(canvas, "A", {-400, 0}, "一", &first);
   Button* b = AddButton(canvas, "B", {400, 0}, "二", &second);
   OPEN_OR_SKIP();
-  Push(Mouse(SDL_MOUSEBUTTONDOWN, CentreOf(*a->GetGameObject()).x, CentreOf(*a->GetGameObject()).y));
-  Push(Mouse(SDL_MOUSEBUTTONUP, CentreOf(*b->GetGameObject()).x, CentreOf(*b->GetGameObject()).y));
+  Push(MouseEvent(SDL_MOUSEBUTTONDOWN, CentreOf(*a->GetGameObject()).x, CentreOf(*a->GetGameObject()).y));
+  Push(MouseEvent(SDL_MOUSEBUTTONUP, CentreOf(*b->GetGameObject()).x, CentreOf(*b->GetGameObject()).y));
   Frame();
   EXPECT_EQ(first + second, 0) << "dragging off a button cancels the click";
   Click(CentreOf(*b->GetGameObject()) + Vector2{45, 18});  // near the edge, still inside
@@ -223,10 +151,10 @@ TEST_F(WindowInputTest, MouseLooksOnlyWhileCapturedAsOneFramesTurn) {
 
   Key(SDL_SCANCODE_TAB);
   EXPECT_FALSE(window->Input().PointerCaptured());
-  Push(Mouse(SDL_MOUSEBUTTONDOWN, 10, 10, SDL_BUTTON_RIGHT));
+  Push(MouseEvent(SDL_MOUSEBUTTONDOWN, 10, 10, SDL_BUTTON_RIGHT));
   Frame();
   EXPECT_TRUE(window->Input().PointerCaptured()) << "holding the right button captures";
-  Push(Mouse(SDL_MOUSEBUTTONUP, 10, 10, SDL_BUTTON_RIGHT));
+  Push(MouseEvent(SDL_MOUSEBUTTONUP, 10, 10, SDL_BUTTON_RIGHT));
   Frame();
   EXPECT_FALSE(window->Input().PointerCaptured());
 }
@@ -305,7 +233,7 @@ TEST_F(WindowInputTest, SlidersFollowTheDragAndScrollViewsTheWheel) {
 
   const Rect r = PixelRectOf(*engine, *track->GetGameObject(), Width, Height);
   const float y = r.y + r.height / 2;
-  Push(Mouse(SDL_MOUSEBUTTONDOWN, r.x + r.width * 0.75f, y));
+  Push(MouseEvent(SDL_MOUSEBUTTONDOWN, r.x + r.width * 0.75f, y));
   Frame();
   EXPECT_NEAR(slider->Value(), 0.75f, 0.01f);
   SDL_Event move{};
@@ -317,7 +245,7 @@ TEST_F(WindowInputTest, SlidersFollowTheDragAndScrollViewsTheWheel) {
   EXPECT_NEAR(slider->Value(), 0.25f, 0.01f);
   move.motion.x = static_cast<Sint32>(r.x - 50);
   Push(move);
-  Push(Mouse(SDL_MOUSEBUTTONUP, r.x - 50, y));
+  Push(MouseEvent(SDL_MOUSEBUTTONUP, r.x - 50, y));
   Frame();
   EXPECT_EQ(slider->Value(), 0) << "dragging past the end stops at the end";
   EXPECT_EQ(values.size(), 3u);
@@ -354,7 +282,7 @@ TEST_F(WindowInputTest, EscapeAsksBeforeQuittingAndHoldsTheGameMeanwhile) {
 
   Key(SDL_SCANCODE_ESCAPE);
   const auto dialog = gl::QuitDialogLayout::In(Width, Height);
-  Push(Mouse(SDL_MOUSEBUTTONUP, dialog.quit.x + 10, dialog.quit.y + 10));
+  Push(MouseEvent(SDL_MOUSEBUTTONUP, dialog.quit.x + 10, dialog.quit.y + 10));
   EXPECT_FALSE(window->Step(1.0f / 60));
   EXPECT_TRUE(window->QuitRequested());
 }
@@ -482,8 +410,8 @@ TEST_F(WindowInputTest, ADialogWithoutACloseKeepsEscForQuittingAndAClickInLookMo
   OPEN_OR_SKIP();
   Frame();
   ASSERT_TRUE(window->Input().PointerCaptured());
-  Push(Mouse(SDL_MOUSEBUTTONDOWN, Width / 2.0f, Height / 2.0f));
-  Push(Mouse(SDL_MOUSEBUTTONUP, Width / 2.0f, Height / 2.0f));
+  Push(MouseEvent(SDL_MOUSEBUTTONDOWN, Width / 2.0f, Height / 2.0f));
+  Push(MouseEvent(SDL_MOUSEBUTTONUP, Width / 2.0f, Height / 2.0f));
   Frame();
   EXPECT_TRUE(window->Input().PointerHintDue()) << "a click the hidden pointer cannot make is answered";
   Key(SDL_SCANCODE_TAB);

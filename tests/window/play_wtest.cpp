@@ -1,6 +1,7 @@
 // The whole first round of the game in its window, played with the
-// keyboard and the mouse alone: every press is an SDL event in the window's
-// queue. Set KESH_SHOTS to a folder to keep a screenshot of every step.
+// keyboard and the mouse alone, and its first steps played by touch alone:
+// every press is an SDL event in the window's queue. Set KESH_SHOTS to a
+// folder to keep a screenshot of every step.
 
 #include <gtest/gtest.h>
 
@@ -33,6 +34,8 @@
 #include "game/stock/KeshBox.h"
 #include "game/stock/KeshShelf.h"
 #include "game/stock/TriggerShelf.h"
+#include "engine/input/Input.h"
+#include "engine/ui/Dialog.h"
 #include "support/TempDir.h"
 #include "window/support/ScreenCheck.h"
 #include "window/support/WindowPlayer.h"
@@ -61,7 +64,9 @@ class PlayTheWindow : public GlTest {
     window.reset();  // the game opens its own
   }
 
-  void Start(uint32_t seed) { player = std::make_unique<WindowPlayer>(dir / "data", ShotsDir(), 1280, 720, seed); }
+  void Start(uint32_t seed, const std::vector<std::string>& moreArgs = {}) {
+    player = std::make_unique<WindowPlayer>(dir / "data", ShotsDir(), 1280, 720, seed, moreArgs);
+  }
 
   WindowPlayer& P() { return *player; }
   KeshController& Controller() { return *engine::FindObjectOfType<KeshController>(true); }
@@ -377,6 +382,94 @@ TEST_F(PlayTheWindow, AFirstRoundWithKeysAndMouseFromTheShopsNameToTwoSales) {
   EXPECT_EQ(onLevel, Controller().TotalItems);
   EXPECT_EQ(saved, onLevel + owed) << "the saved slots say what the level holds and what is owed to it";
   EXPECT_EQ(saved, 6 - sold) << "only the goods paid for have left the saved shop";
+  EXPECT_EQ(P().Engine().HookErrors(), 0);
+}
+
+// Counts the frames in which the player walks and turns at once.
+class WalkAndTurn : public engine::Component {
+  ENGINE_COMPONENT(WalkAndTurn)
+ public:
+  int frames = 0;
+  void Update() override {
+    const bool walking = engine::Input::GetAxis("Vertical") != 0 || engine::Input::GetAxis("Horizontal") != 0;
+    const bool turning = engine::Input::GetAxis("RotationX") != 0 || engine::Input::GetAxis("RotationY") != 0;
+    frames += walking && turning ? 1 : 0;
+  }
+};
+
+TEST_F(PlayTheWindow, ByTouchAloneFromTheShopsNameToAPlacedShelfUnit) {
+  Start(3, {"--touch"});
+  P().Seconds(2.0f);
+  ASSERT_TRUE(Panels().PanelLoginName->ActiveSelf());
+  auto* both = engine::GameObject::Create("Probe")->AddComponent<WalkAndTurn>();
+  P().Shot("t01-name");
+  P().Tap(*Panels().PanelLoginName->GetComponent<engine::Dialog>()->confirm->GetGameObject());
+  EXPECT_FALSE(Panels().PanelLoginName->ActiveSelf()) << "a tap named the shop";
+  EXPECT_TRUE(Flags().IsStoreStart);
+  P().Seconds(2.3f);
+  ASSERT_TRUE(Panels().PanelTutorial1->ActiveSelf());
+  EXPECT_TRUE(P().TapClose());
+  EXPECT_FALSE(Panels().PanelTutorial1->ActiveSelf());
+  P().Shot("t02-touch-controls");
+
+  // To the computer, one thumb on the stick and one turning; a tap on the
+  // interact button opens it.
+  P().TouchWalkTo(-2.0f, 0);
+  P().TouchWalkTo(-4.6f, 3.5f);
+  EXPECT_GT(both->frames, 20) << "the walks turned while they walked, two fingers down at once";
+  P().LookAt(Middle(P().Named("InteractComputer")));
+  ASSERT_TRUE(Shown(Links().BtnInteract));
+  ExpectScreenFits(P(), "t03-at-the-computer");
+  P().Tap(*Links().BtnInteract->GetGameObject());
+  GameObject* screen = Controller().ComputerController->GetGameObject();
+  ASSERT_TRUE(screen->ActiveInHierarchy()) << "a tap opened the computer";
+
+  // The shelf unit into the basket and ordered, all by taps.
+  P().Tap(*Below(screen, "Shop"));
+  P().Tap(*Page("家具"));
+  GameObject* shelf = Entry("木货架");
+  ASSERT_NE(shelf, nullptr);
+  P().Tap(*Below(shelf, "Basket"));
+  P().Tap(*Below(screen, "OpenBasket"));
+  P().Shot("t04-basket");
+  GameObject* order = Below(screen, "OrderBtn");
+  ASSERT_NE(order, nullptr);
+  P().Tap(*order);
+  EXPECT_FLOAT_EQ(Balance(), 700.0f - 150) << "a tap ordered the basket";
+  P().Seconds(0.5f);
+  for (int i = 0; i < 4 && screen->ActiveInHierarchy(); ++i) P().TapClose();
+  EXPECT_FALSE(screen->ActiveInHierarchy()) << "taps on the close buttons switched the computer off";
+  P().Seconds(1.0f);
+
+  // The big box taken up and the shelf unit set down on a clear spot.
+  KeshBox* big = Box("木货架");
+  ASSERT_NE(big, nullptr);
+  const Vector3 bigAt = big->GetTransform()->Position();
+  P().TouchWalkTo(-2.0f, 0);
+  P().TouchWalkTo(bigAt.x, bigAt.z + 1.8f);
+  P().LookAt(Middle(big->GetGameObject()));
+  ASSERT_TRUE(Shown(Links().UnpackItem));
+  P().Tap(*Links().UnpackItem->GetGameObject());
+  ASSERT_TRUE(Flags().IsHoldingBigBox) << "a tap took up the big box";
+  P().TouchWalkTo(FrontX, FrontZ);
+  P().LookAt({ShelfX, Floor, ShelfZ});
+  P().Frames(3);
+  ASSERT_TRUE(Shown(Links().PlaceBtn));
+  P().Shot("t05-placing");
+  P().Tap(*Links().PlaceBtn->GetGameObject());
+  P().Seconds(0.5f);
+  KeshShelf* unit = nullptr;
+  for (KeshShelf* s : engine::FindObjectsOfType<KeshShelf>(false)) unit = s;
+  ASSERT_NE(unit, nullptr) << "a tap placed the shelf unit";
+  const Vector3 placed = unit->GetTransform()->Position();
+  EXPECT_NEAR(placed.x, ShelfX, 0.6f);
+  EXPECT_NEAR(placed.z, ShelfZ, 0.6f);
+  P().Shot("t06-placed");
+
+  // The saved shop has the shelf unit standing, and its box gone.
+  const std::string records = P().Store().GetString(KeshRef::ContainerGamePlay);
+  EXPECT_NE(records.find("/木货架/"), std::string::npos) << records;
+  EXPECT_EQ(records.find("BigBox/木货架/"), std::string::npos) << records;
   EXPECT_EQ(P().Engine().HookErrors(), 0);
 }
 

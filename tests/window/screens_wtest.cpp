@@ -169,4 +169,20 @@ TEST_F(ShopScreens, EveryScreenFitsTheWindowAtEverySizeAndFullScreen) {
   CheckAtEverySize("settings");
 }
 
+TEST_F(ShopScreens, TheTouchControlsFitBesideTheButtonsAtEverySize) {
+  player.reset();
+  player = std::make_unique<WindowPlayer>(dir / "touch", ShotsDir(), 1280, 720, 1, std::vector<std::string>{"--touch"});
+  P().Seconds(2.0f);
+  P().Press(SDL_SCANCODE_RETURN);
+  P().Seconds(2.3f);
+  P().Press(SDL_SCANCODE_ESCAPE);
+  // The playing screen with an offer shown: at the computer.
+  P().WalkTo(-2.0f, 0);
+  P().AimAt(P().Named("InteractComputer")->GetTransform()->Position());
+  P().Frames(2);
+  ASSERT_NE(P().Named("TouchStick"), nullptr);
+  ASSERT_FALSE(P().DrawnRect(*P().Named("TouchStick")).width <= 0) << "--touch shows the stick";
+  CheckAtEverySize("touch-hud");
+}
+
 }  // namespace

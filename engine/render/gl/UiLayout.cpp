@@ -9,11 +9,14 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Dialog.h"
+#include "engine/ui/ForControls.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/TouchLookArea.h"
+#include "engine/ui/TouchStick.h"
 
 namespace engine::gl {
 
@@ -66,7 +69,7 @@ CanvasView CanvasView::Fit(const Vector2& reference, float windowWidth, float wi
 bool UiNode::Contains(const Vector2& p) const { return rect.Contains(p) && (!clipped || clip.Contains(p)); }
 
 bool UiNode::CatchesPresses() const {
-  if (button || input || slider) return true;
+  if (button || input || slider || stick || lookArea) return true;
   if (image && image->raycastTarget) return true;
   return text && text->raycastTarget && !hiddenPlaceholder;
 }
@@ -144,6 +147,12 @@ void UiLayout::Visit(GameObject& object, const RectTransform::Placement& placeme
       if (c->IsEnabled()) node.scroll = static_cast<ScrollRect*>(c);
     } else if (type == typeid(Dialog)) {
       if (c->IsEnabled()) node.dialog = static_cast<Dialog*>(c);
+    } else if (type == typeid(TouchStick)) {
+      if (c->IsEnabled()) node.stick = static_cast<TouchStick*>(c);
+    } else if (type == typeid(TouchLookArea)) {
+      if (c->IsEnabled()) node.lookArea = static_cast<TouchLookArea*>(c);
+    } else if (type == typeid(ForControls)) {
+      if (c->IsEnabled() && !static_cast<ForControls*>(c)->ShownNow()) return;  // not for these controls
     }
   }
   if (slider && (object.name == "Fill" || object.name == "Handle")) {
@@ -171,8 +180,8 @@ void UiLayout::Visit(GameObject& object, const RectTransform::Placement& placeme
     RectTransform* viewport = node.scroll->viewport.Get();
     walk.viewports.push_back(viewport ? viewport->GetGameObject() : &object);
   }
-  const bool hasWidget =
-      node.image || node.text || node.button || node.input || node.slider || node.scroll || node.dialog;
+  const bool hasWidget = node.image || node.text || node.button || node.input || node.slider || node.scroll ||
+                         node.dialog || node.stick || node.lookArea;
   if (hasWidget) nodes_.push_back(node);
   // Children see this node as their slider; kept by value, as nodes_ grows.
   const UiNode self = node;

@@ -19,6 +19,8 @@ class InputField;
 class ScrollRect;
 class Slider;
 class Text;
+class TouchLookArea;
+class TouchStick;
 }  // namespace engine
 
 namespace engine::gl {
@@ -63,6 +65,8 @@ struct UiNode {
   Slider* slider = nullptr;
   ScrollRect* scroll = nullptr;
   Dialog* dialog = nullptr;
+  TouchStick* stick = nullptr;
+  TouchLookArea* lookArea = nullptr;
   // A placeholder that its input field hides while the field has text.
   bool hiddenPlaceholder = false;
   // A slider's own track and handle, drawn over its subtree, for sliders
@@ -75,8 +79,9 @@ struct UiNode {
   Slider* partOf = nullptr;
 
   bool Contains(const Vector2& canvasPoint) const;
-  // Catches presses: a raycast-target graphic, or a button, input field or
-  // slider (which catch on their own rectangle even without a graphic).
+  // Catches presses: a raycast-target graphic, or a button, input field,
+  // slider or touch control (which catch on their own rectangle even
+  // without a graphic).
   bool CatchesPresses() const;
 };
 

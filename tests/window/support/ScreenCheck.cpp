@@ -55,7 +55,7 @@ void ExpectScreenFits(WindowPlayer& player, const std::string& what) {
   player.Shot(shot);  // draws the frame the checks read
   const engine::gl::UiLayout& layout = player.Window().Renderer().Layout();
   engine::gl::UiPainter painter(player.Window().Renderer().Fonts());
-  std::vector<std::pair<const engine::gl::UiNode*, Rect>> reachable;
+  std::vector<std::pair<const engine::gl::UiNode*, Rect>> reachable, sticks;
   for (const engine::gl::UiNode& node : layout.Nodes()) {
     if (node.clipped || node.hiddenPlaceholder || node.sliderOverlay) continue;  // inside a scroll view: cut on purpose
     const engine::gl::CanvasView& view = layout.ViewOf(node);
@@ -72,6 +72,7 @@ void ExpectScreenFits(WindowPlayer& player, const std::string& what) {
       EXPECT_LE(size * static_cast<float>(laid.lines.size()), px.height + 2)
           << "\"" << node.text->text << "\" needs " << laid.lines.size() << " lines in " << Name(*node.object);
     }
+    if (node.stick) sticks.emplace_back(&node, px);
     if (node.button && node.button->CanBeClicked()) {
       const engine::gl::UiNode* hit = layout.HitTest(px.Center());
       // Under a panel is hidden on purpose; under another button is not.
@@ -80,6 +81,10 @@ void ExpectScreenFits(WindowPlayer& player, const std::string& what) {
       if (hit && hit->button == node.button) reachable.emplace_back(&node, px);
     }
   }
+  for (const auto& [stick, at] : sticks)
+    for (const auto& [button, px] : reachable)
+      EXPECT_FALSE(Overlap(at, px)) << "the touch stick " << Describe(at) << " overlaps " << Name(*button->object) << " "
+                                    << Describe(px);
   for (size_t i = 0; i < reachable.size(); ++i)
     for (size_t j = i + 1; j < reachable.size(); ++j)
       EXPECT_FALSE(Overlap(reachable[i].second, reachable[j].second))

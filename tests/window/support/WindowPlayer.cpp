@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 #include "app/Options.h"
 #include "app/Startup.h"
@@ -16,7 +17,12 @@
 #include "engine/render/gl/PngFile.h"
 #include "engine/render/gl/UiLayout.h"
 #include "engine/storage/SqliteStore.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Dialog.h"
+#include "engine/ui/TouchLookArea.h"
+#include "engine/ui/TouchStick.h"
 #include "game/player/KeshCharacter.h"
+#include "window/support/WindowEvents.h"
 
 using namespace engine;
 
@@ -37,12 +43,13 @@ float Wrap(float degrees) {
 }  // namespace
 
 WindowPlayer::WindowPlayer(const std::filesystem::path& dataDir, const std::filesystem::path& shotsDir, int width,
-                           int height, uint32_t seed)
+                           int height, uint32_t seed, const std::vector<std::string>& moreArgs)
     : shotsDir_(shotsDir) {
   if (!shotsDir_.empty()) std::filesystem::create_directories(shotsDir_);
   std::string error;
-  const auto options = ParseOptions(
-      {"--data-dir", dataDir.string(), "--seed", std::to_string(seed), "--start-scene", "shop"}, error);
+  std::vector<std::string> args{"--data-dir", dataDir.string(), "--seed", std::to_string(seed), "--start-scene", "shop"};
+  args.insert(args.end(), moreArgs.begin(), moreArgs.end());
+  const auto options = ParseOptions(args, error);
   if (!options) throw std::runtime_error(error);
   launch_ = std::make_unique<app::Launch>(*options);
   platform::WindowOptions window = ForTest(GameWindowOptions(), width, height);
@@ -89,24 +96,14 @@ void WindowPlayer::Push(SDL_Event event) {
 }
 
 void WindowPlayer::KeyDown(SDL_Scancode key) {
-  SDL_Event e{};
-  e.type = SDL_KEYDOWN;
+  SDL_Event e = KeyEvent(SDL_KEYDOWN, key);
   e.key.windowID = window_->Window().Id();
-  e.key.state = SDL_PRESSED;
-  e.key.keysym.scancode = key;
-  e.key.keysym.sym = SDL_GetKeyFromScancode(key);
-  if (e.key.keysym.sym == SDLK_UNKNOWN) e.key.keysym.sym = SDL_SCANCODE_TO_KEYCODE(key);
   Push(e);
 }
 
 void WindowPlayer::KeyUp(SDL_Scancode key) {
-  SDL_Event e{};
-  e.type = SDL_KEYUP;
+  SDL_Event e = KeyEvent(SDL_KEYUP, key);
   e.key.windowID = window_->Window().Id();
-  e.key.state = SDL_RELEASED;
-  e.key.keysym.scancode = key;
-  e.key.keysym.sym = SDL_GetKeyFromScancode(key);
-  if (e.key.keysym.sym == SDLK_UNKNOWN) e.key.keysym.sym = SDL_SCANCODE_TO_KEYCODE(key);
   Push(e);
 }
 
@@ -220,18 +217,30 @@ void WindowPlayer::AimAt(const Vector3& point) {
   Frames(1);
 }
 
-void WindowPlayer::WalkTo(float x, float z, float tolerance, float maxSeconds) {
-  const float scale = window_->Input().Settings().mouseLookScale;
-  bool walking = false;
+void WindowPlayer::Approach(float x, float z, float tolerance, float maxSeconds,
+                            const std::function<void(float yaw, float pitch)>& step) {
   const int limit = static_cast<int>(maxSeconds / Step);
   for (int i = 0; i < limit; ++i) {
     const Vector3 at = Feet();
     const Vector3 to(x - at.x, 0, z - at.z);
     if (to.Magnitude() <= tolerance) break;
-    // Keep the view level on the heading while walking.
+    // The turn that keeps the view level on the heading.
     const Vector3 now = Camera().Forward();
-    const float yaw = Wrap(Yaw(to) - Yaw(now));
-    const float pitch = -Pitch(now);
+    step(Wrap(Yaw(to) - Yaw(now)), -Pitch(now));
+  }
+}
+
+void WindowPlayer::ExpectArrived(float x, float z, float tolerance, const char* how) {
+  Frames(2);
+  const Vector3 at = Feet();
+  EXPECT_LE(Vector3(x - at.x, 0, z - at.z).Magnitude(), tolerance + 0.25f)
+      << "the walk " << how << " to (" << x << ", " << z << ") ended at (" << at.x << ", " << at.z << ")";
+}
+
+void WindowPlayer::WalkTo(float x, float z, float tolerance, float maxSeconds) {
+  const float scale = window_->Input().Settings().mouseLookScale;
+  bool walking = false;
+  Approach(x, z, tolerance, maxSeconds, [&](float yaw, float pitch) {
     const int dx = static_cast<int>(std::lround(yaw / (scale * Character().SenstiveCamX)));
     const int dy = static_cast<int>(std::lround(-pitch / (scale * Character().SenstiveCamY)));
     if (std::abs(yaw) > 20) {
@@ -245,12 +254,136 @@ void WindowPlayer::WalkTo(float x, float z, float tolerance, float maxSeconds) {
       MoveMouseBy(dx, dy);
     else
       Frames(1);
-  }
+  });
   if (walking) KeyUp(SDL_SCANCODE_W);
-  Frames(2);
-  const Vector3 at = Feet();
-  EXPECT_LE(Vector3(x - at.x, 0, z - at.z).Magnitude(), tolerance + 0.25f)
-      << "the walk to (" << x << ", " << z << ") ended at (" << at.x << ", " << at.z << ")";
+  ExpectArrived(x, z, tolerance, "by keys");
+}
+
+namespace {
+
+// Which finger does what, as a player's two thumbs and a tap.
+constexpr SDL_FingerID StickFinger = 1, LookFinger = 2, TapFinger = 3;
+
+}  // namespace
+
+void WindowPlayer::FingerDown(SDL_FingerID finger, const Vector2& pixel) {
+  int w = 0, h = 0;
+  window_->Window().Size(w, h);
+  Push(FingerEvent(SDL_FINGERDOWN, finger, pixel, w, h));
+  Frames(1);
+}
+
+void WindowPlayer::FingerMove(SDL_FingerID finger, const Vector2& pixel) {
+  int w = 0, h = 0;
+  window_->Window().Size(w, h);
+  Push(FingerEvent(SDL_FINGERMOTION, finger, pixel, w, h));
+  Frames(1);
+}
+
+void WindowPlayer::FingerUp(SDL_FingerID finger, const Vector2& pixel) {
+  int w = 0, h = 0;
+  window_->Window().Size(w, h);
+  Push(FingerEvent(SDL_FINGERUP, finger, pixel, w, h));
+  Frames(1);
+}
+
+void WindowPlayer::Tap(const GameObject& object) {
+  const Rect r = DrawnRect(object);
+  if (r.width <= 0 || r.height <= 0) {
+    ADD_FAILURE() << "\"" << object.name << "\" is not on the screen to be tapped";
+    return;
+  }
+  FingerDown(TapFinger, r.Center());
+  FingerUp(TapFinger, r.Center());
+}
+
+bool WindowPlayer::TapClose() {
+  int w = 0, h = 0;
+  window_->Window().Size(w, h);
+  gl::UiLayout layout;
+  layout.Build(launch_->Engine(), static_cast<float>(w), static_cast<float>(h));
+  const Dialog* top = layout.TopDialog();
+  const Button* close = top ? top->close.Get() : nullptr;
+  if (!close || !layout.NodeOf(*close->GetGameObject())) return false;
+  Tap(*close->GetGameObject());
+  return true;
+}
+
+Vector2 WindowPlayer::TurnFinger(float yawDegrees, float pitchDegrees, float maxPixels) {
+  int w = 0, h = 0;
+  window_->Window().Size(w, h);
+  const auto* look = FindObjectOfType<TouchLookArea>();
+  if (!look) throw std::runtime_error("no look area on the screen");
+  // Degrees = axis × sensitivity, axis = interface units × the area's scale.
+  const float unitsToPixels = gl::CanvasView::Fit({1920, 1080}, static_cast<float>(w), static_cast<float>(h)).scale;
+  const Vector2 perDegree{unitsToPixels / (look->scale * Character().SenstiveCamX),
+                          unitsToPixels / (look->scale * Character().SenstiveCamY)};
+  // A drag up the screen looks up.
+  const Vector2 drag = Vector2::ClampMagnitude({yawDegrees * perDegree.x, -pitchDegrees * perDegree.y}, maxPixels);
+  const Vector2 home{static_cast<float>(w) * 0.7f, static_cast<float>(h) * 0.35f};
+  const Vector2 to = lookAt_ + drag;
+  const float margin = 20;
+  if (lookDown_ && (to.x < margin || to.y < margin || to.x > static_cast<float>(w) - margin ||
+                    to.y > static_cast<float>(h) - margin))
+    LiftLookFinger();
+  if (!lookDown_) {
+    FingerDown(LookFinger, home);
+    lookDown_ = true;
+    lookAt_ = home;
+  }
+  lookAt_ = lookAt_ + drag;
+  FingerMove(LookFinger, lookAt_);
+  return drag;
+}
+
+void WindowPlayer::LiftLookFinger() {
+  if (!lookDown_) return;
+  FingerUp(LookFinger, lookAt_);
+  lookDown_ = false;
+}
+
+void WindowPlayer::LookAt(const Vector3& point) {
+  for (int pass = 0; pass < 60; ++pass) {
+    const Vector3 now = Camera().Forward();
+    const Vector3 want = point - Camera().Position();
+    const float yaw = Wrap(Yaw(want) - Yaw(now));
+    const float pitch = Pitch(want) - Pitch(now);
+    if (std::abs(yaw) < 0.2f && std::abs(pitch) < 0.2f) break;
+    TurnFinger(yaw, pitch, 60);
+  }
+  LiftLookFinger();
+  Frames(1);
+}
+
+void WindowPlayer::TouchWalkTo(float x, float z, float tolerance, float maxSeconds) {
+  GameObject* stick = Named("TouchStick");
+  const Rect area = stick ? DrawnRect(*stick) : Rect{};
+  if (area.width <= 0) {
+    ADD_FAILURE() << "no touch stick on the screen";
+    return;
+  }
+  int w = 0, h = 0;
+  window_->Window().Size(w, h);
+  const float reach = stick->GetComponent<TouchStick>()->radius *
+                      gl::CanvasView::Fit({1920, 1080}, static_cast<float>(w), static_cast<float>(h)).scale;
+  const Vector2 middle = area.Center(), forward = middle + Vector2{0, -reach};
+  FingerDown(StickFinger, middle);
+  bool walking = false;
+  Approach(x, z, tolerance, maxSeconds, [&](float yaw, float pitch) {
+    const bool walk = std::abs(yaw) <= 30;
+    if (walk != walking) {
+      FingerMove(StickFinger, walk ? forward : middle);
+      walking = walk;
+    }
+    // Turning on the spot is quick; on the way it is a gentle curve.
+    if (std::abs(yaw) > 0.2f || std::abs(pitch) > 0.2f)
+      TurnFinger(yaw, pitch, walking ? 5.0f : 25.0f);
+    else
+      Frames(1);
+  });
+  FingerUp(StickFinger, middle);
+  LiftLookFinger();
+  ExpectArrived(x, z, tolerance, "by touch");
 }
 
 Picture WindowPlayer::Capture() {

@@ -9,6 +9,7 @@
 #include <SDL2/SDL.h>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -37,10 +38,10 @@ namespace windowtest {
 class WindowPlayer {
  public:
   // Starts the game as kesh-shop --data-dir DIR --seed N --start-scene shop
-  // does, in its window of width × height; screenshots go to `shotsDir`
-  // (none when empty).
+  // does (with `moreArgs` after), in its window of width × height;
+  // screenshots go to `shotsDir` (none when empty).
   WindowPlayer(const std::filesystem::path& dataDir, const std::filesystem::path& shotsDir, int width = 1280,
-               int height = 720, uint32_t seed = 1);
+               int height = 720, uint32_t seed = 1, const std::vector<std::string>& moreArgs = {});
   ~WindowPlayer();
   WindowPlayer(const WindowPlayer&) = delete;
   WindowPlayer& operator=(const WindowPlayer&) = delete;
@@ -95,6 +96,21 @@ class WindowPlayer {
   // Faces (x, z) level, holds W until the feet are there, lets go.
   void WalkTo(float x, float z, float tolerance = 0.15f, float maxSeconds = 20);
 
+  // ---- fingers (a touch screen) ------------------------------------------------------
+  // Finger events at window pixels, each followed by a frame.
+  void FingerDown(SDL_FingerID finger, const engine::Vector2& pixel);
+  void FingerMove(SDL_FingerID finger, const engine::Vector2& pixel);
+  void FingerUp(SDL_FingerID finger, const engine::Vector2& pixel);
+  // A finger down and up on the middle of where this object is drawn.
+  void Tap(const engine::GameObject& object);
+  // Taps the close button of the dialog on top; false when there is none.
+  bool TapClose();
+  // Drags a finger over the look area until the view points at `point`.
+  void LookAt(const engine::Vector3& point);
+  // One finger pushes the on-screen stick forward while another drags the
+  // look area to keep the heading on (x, z), until the feet are there.
+  void TouchWalkTo(float x, float z, float tolerance = 0.15f, float maxSeconds = 20);
+
   // ---- the picture --------------------------------------------------------------------
   Picture Capture();
   // Captures and writes `<shotsDir>/<name>.png`.
@@ -107,7 +123,19 @@ class WindowPlayer {
   std::filesystem::path shotsDir_;
   std::unique_ptr<app::Launch> launch_;
   std::unique_ptr<engine::platform::GameWindow> window_;
+  // Plays `step` with the turn that faces (x, z) level until the feet are
+  // there; each step plays at least one frame.
+  void Approach(float x, float z, float tolerance, float maxSeconds,
+                const std::function<void(float yaw, float pitch)>& step);
+  void ExpectArrived(float x, float z, float tolerance, const char* how);
+  // A drag of the look finger by this view turn, landing it again when
+  // the drag would leave the window. Returns the pixels moved.
+  engine::Vector2 TurnFinger(float yawDegrees, float pitchDegrees, float maxPixels);
+  void LiftLookFinger();
+
   engine::Vector2 mouse_{640, 360};
+  bool lookDown_ = false;
+  engine::Vector2 lookAt_;
 };
 
 }  // namespace windowtest
