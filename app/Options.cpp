@@ -33,6 +33,8 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
       o.verbose = true;
     } else if (a == "--touch") {
       o.touch = true;
+    } else if (a == "--gles") {
+      o.gles = true;
     } else if (a == "--headless") {
       o.headless = true;
     } else if (a == "--fresh") {
@@ -156,6 +158,8 @@ std::string UsageText() {
          "  --quality NAME    how the 3D view is drawn: low (light per vertex, soft round shadows;\n"
          "                    smooth on a software renderer), high (light per pixel, the sun's\n"
          "                    shadows, finer surfaces) or auto (default: low without a graphics card)\n"
+         "  --gles            draw with OpenGL ES 3.0, as a phone does (without it: desktop\n"
+         "                    OpenGL 3.3, or ES where the driver offers nothing else)\n"
          "  --touch           show the on-screen stick and look area of a touch screen (they\n"
          "                    also come up when a finger touches the window)\n"
          "  --frame-stats     in the window, print draw calls and CPU time every two seconds\n"

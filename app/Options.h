@@ -13,6 +13,7 @@ struct Options {
   bool fresh = false;
   bool frameStats = false;
   bool touch = false;  // the on-screen stick and look area, as on a phone
+  bool gles = false;   // draw with OpenGL ES 3.0, as a phone does
   bool verbose = false;  // every diagnostic line on the console too, not only in the log file  // window: print draw calls and CPU time every few seconds
   std::string dataDir;  // empty: the default location
   uint32_t seed = 1;

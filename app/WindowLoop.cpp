@@ -15,14 +15,20 @@ bool PaintIcon(const std::string& name, int size, std::vector<uint8_t>& rgba) {
   return true;
 }
 
+std::optional<engine::gl::GlApi> ApiOf(const Options& options) {
+  if (options.gles) return engine::gl::GlApi::Es;
+  return std::nullopt;
+}
+
 }  // namespace
 
-engine::platform::WindowOptions GameWindowOptions(bool frameStats) {
+engine::platform::WindowOptions GameWindowOptions(const Options& options) {
   engine::platform::WindowOptions o;
   o.window.title = "kesh-shop";
   o.window.width = 1280;
   o.window.height = 720;
-  o.reportFrameStats = frameStats;
+  o.window.api = ApiOf(options);
+  o.reportFrameStats = options.frameStats;
   o.sprites = PaintIcon;
   // The buttons show these keys on themselves.
   for (const content::ActionKey& k : content::ActionKeys) o.input.shortcuts.push_back({k.key, k.button});
@@ -33,6 +39,6 @@ int RunWindow(engine::Engine& engine, const engine::platform::WindowOptions& opt
   return engine::platform::RunWindow(engine, options);
 }
 
-int TakeScreenshot(engine::Engine& engine, const std::string& pngPath, int width, int height) {
-  return engine::platform::TakeScreenshot(engine, pngPath, width, height, PaintIcon);
+int TakeScreenshot(engine::Engine& engine, const std::string& pngPath, const Options& options, int width, int height) {
+  return engine::platform::TakeScreenshot(engine, pngPath, width, height, PaintIcon, ApiOf(options));
 }

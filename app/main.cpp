@@ -126,9 +126,9 @@ int Run(app::Launch& launch, const Options& options) {
   // The shot of the shop shows it after the loading picture that covers its first moments.
   if (!options.screenshot.empty()) {
     engine.RunFor(options.secondsGiven ? options.seconds : 2.0f);
-    return TakeScreenshot(engine, options.screenshot);
+    return TakeScreenshot(engine, options.screenshot, options);
   }
-  if (!options.headless) return ::RunWindow(engine, GameWindowOptions(options.frameStats));
+  if (!options.headless) return ::RunWindow(engine, GameWindowOptions(options));
   const std::filesystem::path logPath = launch.LogPath();
   if (options.autoplay) return RunAutoplay(engine, options, logPath);
 

@@ -1,5 +1,6 @@
 // Drawing one frame of a full shop: 20 shelf units stocked with goods and
-// priced with labels, 50 customers, boxes, the room and the HUD. Reports draw calls and the CPU
+// priced with labels, 50 customers, boxes, the room and the HUD, on desktop
+// OpenGL (last argument 0) and OpenGL ES (1). Reports draw calls and the CPU
 // time of issuing the frame; the wall time includes waiting for the GPU
 // (glFinish), which under Mesa's software renderer is CPU work too.
 #include <benchmark/benchmark.h>
@@ -17,6 +18,7 @@
 #include "engine/render/Light.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/gl/FrameRenderer.h"
+#include "engine/render/gl/GlContext.h"
 #include "engine/render/gl/RenderTarget.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
@@ -146,11 +148,14 @@ struct Context {
 void DrawFullShop(benchmark::State& state) {
   const int shelves = static_cast<int>(state.range(0));
   const int customers = static_cast<int>(state.range(1));
+  const gl::GlApi api = state.range(2) ? gl::GlApi::Es : gl::GlApi::Desktop;
+  state.SetLabel(gl::ApiName(api));
   Context c;
   platform::SdlWindow::Settings settings;
   settings.hidden = true;
   settings.allowOffscreen = true;
   settings.vsync = false;
+  settings.api = api;
   try {
     c.window = std::make_unique<platform::SdlWindow>(settings);
   } catch (const std::exception& e) {
@@ -194,4 +199,12 @@ void DrawFullShop(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(DrawFullShop)->Args({0, 0})->Args({20, 50})->Args({40, 100})->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(DrawFullShop)
+    ->Args({0, 0, 0})
+    ->Args({0, 0, 1})
+    ->Args({20, 50, 0})
+    ->Args({20, 50, 1})
+    ->Args({40, 100, 0})
+    ->Args({40, 100, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();

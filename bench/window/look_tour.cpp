@@ -5,7 +5,7 @@
 // --window-stats the live shop is then played on in a window for that many
 // seconds as `kesh-shop --frame-stats` does, with the wide view of the shop.
 //
-//   kesh_look_tour OUT_DIR [--seconds 3620] [--window-stats 20] [--quality low|high]
+//   kesh_look_tour OUT_DIR [--seconds 3620] [--window-stats 20] [--quality low|high] [--gles]
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -114,8 +114,9 @@ class ViewOverride {
 };
 
 // The live shop in the game's own window with its frame figures.
-int WindowStats(engine::Engine& engine, float seconds) {
-  engine::platform::WindowOptions options = GameWindowOptions(true);
+int WindowStats(engine::Engine& engine, float seconds, Options asked) {
+  asked.frameStats = true;
+  engine::platform::WindowOptions options = GameWindowOptions(asked);
   options.sound = false;
   options.pauseOnFocusLoss = false;
   options.maxFramesPerSecond = 0;
@@ -143,7 +144,7 @@ int WindowStats(engine::Engine& engine, float seconds) {
 
 int main(int argc, char** argv) {
   if (argc < 2) {
-    std::fprintf(stderr, "usage: kesh_look_tour OUT_DIR [--seconds S] [--window-stats S] [--quality low|high]\n");
+    std::fprintf(stderr, "usage: kesh_look_tour OUT_DIR [--seconds S] [--window-stats S] [--quality low|high] [--gles]\n");
     return 2;
   }
   const std::filesystem::path out = argv[1];
@@ -196,9 +197,10 @@ int main(int argc, char** argv) {
     settings.hidden = true;
     settings.allowOffscreen = true;
     settings.vsync = false;
+    settings.api = GameWindowOptions(*options).window.api;
     auto window = std::make_unique<engine::platform::SdlWindow>(settings);
     auto renderer = std::make_unique<engine::gl::FrameRenderer>();
-    renderer->SetSpriteSource(GameWindowOptions(false).sprites);
+    renderer->SetSpriteSource(GameWindowOptions().sprites);
     engine::gl::RenderTarget target;
     target.Resize(Width, Height);
     Place* due = nullptr;
@@ -232,7 +234,7 @@ int main(int argc, char** argv) {
       if (!place.taken) std::printf("%s: the day never got there\n", place.file);
     renderer.reset();
     window.reset();
-    if (windowSeconds > 0) WindowStats(engine, windowSeconds);
+    if (windowSeconds > 0) WindowStats(engine, windowSeconds, *options);
     launch.CloseScenes();
     return 0;
   } catch (const std::exception& e) {

@@ -257,8 +257,8 @@ int RunWindow(Engine& engine, const WindowOptions& options) {
   }
 }
 
-int TakeScreenshot(Engine& engine, const std::string& pngPath, int width, int height,
-                   const gl::SpriteSource& sprites) {
+int TakeScreenshot(Engine& engine, const std::string& pngPath, int width, int height, const gl::SpriteSource& sprites,
+                   std::optional<gl::GlApi> api) {
   try {
     if (width <= 0 || height <= 0 || width > 8192 || height > 8192)
       throw std::invalid_argument("a screenshot size of " + std::to_string(width) + "x" + std::to_string(height) +
@@ -269,6 +269,7 @@ int TakeScreenshot(Engine& engine, const std::string& pngPath, int width, int he
     settings.hidden = true;
     settings.allowOffscreen = true;
     settings.vsync = false;
+    settings.api = api;
     SdlWindow window(settings);
     gl::FrameRenderer renderer;
     if (sprites) renderer.SetSpriteSource(sprites);

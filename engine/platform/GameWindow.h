@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -107,8 +108,9 @@ int RunWindow(Engine& engine, const WindowOptions& options);
 
 // Runs one more frame of the engine drawn offscreen at width × height and
 // writes it as a PNG. Uses a hidden window on a display, or SDL's offscreen
-// driver without one. Returns 0, or 1 with the reason on stderr.
+// driver without one; desktop OpenGL unless `api` says otherwise (as
+// SdlWindow chooses). Returns 0, or 1 with the reason on stderr.
 int TakeScreenshot(Engine& engine, const std::string& pngPath, int width, int height,
-                   const gl::SpriteSource& sprites = {});
+                   const gl::SpriteSource& sprites = {}, std::optional<gl::GlApi> api = {});
 
 }  // namespace engine::platform

@@ -6,6 +6,9 @@
 
 #include <SDL2/SDL.h>
 
+#include "engine/core/Log.h"
+#include "engine/render/gl/Gl.h"
+
 namespace engine::platform {
 
 namespace {
@@ -41,6 +44,19 @@ SdlWindow::~SdlWindow() {
 }
 
 bool SdlWindow::Open(const Settings& settings, std::string& error) {
+  if (settings.api) return OpenWith(settings, *settings.api, error);
+  std::string desktop;
+  if (OpenWith(settings, gl::GlApi::Desktop, desktop)) return true;
+  // A driver that offers only ES (as many phones' and some embedded boards').
+  if (OpenWith(settings, gl::GlApi::Es, error)) {
+    Log::Warning(desktop + "; drawing with OpenGL ES");
+    return true;
+  }
+  error = desktop + "; " + error;
+  return false;
+}
+
+bool SdlWindow::OpenWith(const Settings& settings, gl::GlApi api, std::string& error) {
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     error = SDL_GetError();
     return false;
@@ -48,9 +64,10 @@ bool SdlWindow::Open(const Settings& settings, std::string& error) {
   driver_ = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
   offscreen_ = driver_ == "offscreen";
   SDL_GL_ResetAttributes();
+  const bool es = api == gl::GlApi::Es;
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, es ? 0 : 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, es ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
   SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
   SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);  // the 3D view has its own depth buffer
   SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
@@ -69,14 +86,27 @@ bool SdlWindow::Open(const Settings& settings, std::string& error) {
   previousWindow_ = SDL_GL_GetCurrentWindow();
   previousContext_ = SDL_GL_GetCurrentContext();
   context_ = SDL_GL_CreateContext(window_);
+  // Asked for ES 3.0, a driver may give a later ES; never one of another API.
+  if (context_ && gl::CurrentApi() != api) {
+    SDL_GL_DeleteContext(context_);
+    context_ = nullptr;
+    SDL_SetError("the driver gave %s instead", api == gl::GlApi::Es ? "desktop OpenGL" : "OpenGL ES");
+  }
   if (!context_) {
-    error = std::string("no OpenGL 3.3 context: ") + SDL_GetError();
+    error = std::string(es ? "no OpenGL ES 3.0 context: " : "no OpenGL 3.3 context: ") + SDL_GetError();
+    if (previousContext_) SDL_GL_MakeCurrent(previousWindow_, previousContext_);
     SDL_DestroyWindow(window_);
     window_ = nullptr;
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     return false;
   }
+  api_ = api;
   SDL_GL_MakeCurrent(window_, context_);
+  const auto text = [](GLenum name) {
+    const auto* t = reinterpret_cast<const char*>(glGetString(name));
+    return std::string(t ? t : "?");
+  };
+  Log::Info("drawing with " + text(GL_VERSION) + " on " + text(GL_RENDERER));
   if (settings.vsync && SDL_GL_SetSwapInterval(-1) != 0) SDL_GL_SetSwapInterval(1);
   if (!settings.vsync) SDL_GL_SetSwapInterval(0);
   return true;

@@ -1,13 +1,18 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
+
+#include "engine/render/gl/GlContext.h"
 
 struct SDL_Window;
 
 namespace engine::platform {
 
-// An SDL window with an OpenGL 3.3 core context made current.
+// An SDL window with an OpenGL context made current: desktop OpenGL 3.3
+// core, or OpenGL ES 3.0 when asked for or when the driver offers no
+// desktop context.
 class SdlWindow {
  public:
   struct Settings {
@@ -22,6 +27,8 @@ class SdlWindow {
     // offscreen driver (the picture can then only be read back).
     bool allowOffscreen = false;
     bool vsync = true;
+    // The API to use; none: desktop GL, else ES.
+    std::optional<gl::GlApi> api;
   };
 
   // Throws with SDL's reason when no window or context can be had. The
@@ -40,10 +47,12 @@ class SdlWindow {
   bool IsFullscreen() const;
   void Swap();
   bool IsOffscreen() const { return offscreen_; }
+  gl::GlApi Api() const { return api_; }
   const std::string& VideoDriver() const { return driver_; }
 
  private:
   bool Open(const Settings& settings, std::string& error);
+  bool OpenWith(const Settings& settings, gl::GlApi api, std::string& error);
   void Close();
 
   SDL_Window* window_ = nullptr;
@@ -52,6 +61,7 @@ class SdlWindow {
   SDL_Window* previousWindow_ = nullptr;
   void* previousContext_ = nullptr;
   bool offscreen_ = false;
+  gl::GlApi api_ = gl::GlApi::Desktop;
   bool forcedOffscreen_ = false;
   bool borderlessFullscreen_ = false;
   struct {

@@ -22,7 +22,7 @@ using namespace windowtest;
 
 namespace {
 
-using Lighting = GlTest;
+using Lighting = GlApiTest;
 
 const char* Name(RenderQuality q) { return q == RenderQuality::Low ? "low" : "high"; }
 
@@ -60,7 +60,7 @@ void AddOverheadSun() {
   sun->AddComponent<Light>()->intensity = 0.8f;
 }
 
-TEST_F(Lighting, StaticSceneryIsOneDrawWhateverItsPiecesAndColours) {
+TEST_P(Lighting, StaticSceneryIsOneDrawWhateverItsPiecesAndColours) {
   for (RenderQuality q : {RenderQuality::Low, RenderQuality::High}) {
     SCOPED_TRACE(Name(q));
     Engine engine;
@@ -83,7 +83,7 @@ TEST_F(Lighting, StaticSceneryIsOneDrawWhateverItsPiecesAndColours) {
   }
 }
 
-TEST_F(Lighting, BakedAmbientOcclusionDarkensTheFloorWhereAWallMeetsIt) {
+TEST_P(Lighting, BakedAmbientOcclusionDarkensTheFloorWhereAWallMeetsIt) {
   // No sun, no lamps: only the sky's ambient light, which a wall partly hides.
   for (RenderQuality q : {RenderQuality::Low, RenderQuality::High}) {
     SCOPED_TRACE(Name(q));
@@ -106,7 +106,7 @@ TEST_F(Lighting, BakedAmbientOcclusionDarkensTheFloorWhereAWallMeetsIt) {
   }
 }
 
-TEST_F(Lighting, WhatStandsOnTheFloorShadesItAsTheQualityDraws) {
+TEST_P(Lighting, WhatStandsOnTheFloorShadesItAsTheQualityDraws) {
   // Low: a round shadow under a box that asks for one; high: the sun's
   // shadow map, whatever the box asks.
   for (RenderQuality q : {RenderQuality::Low, RenderQuality::High}) {
@@ -138,7 +138,7 @@ TEST_F(Lighting, WhatStandsOnTheFloorShadesItAsTheQualityDraws) {
   }
 }
 
-TEST_F(Lighting, LampsLightTheSceneryNearThemMoreThanFarOff) {
+TEST_P(Lighting, LampsLightTheSceneryNearThemMoreThanFarOff) {
   Engine engine;
   RenderSettings::SetQuality(RenderQuality::Low);
   RenderSettings::SetAmbientLight({0.1f, 0.1f, 0.1f, 1});
@@ -158,5 +158,7 @@ TEST_F(Lighting, LampsLightTheSceneryNearThemMoreThanFarOff) {
   const float near = Around(p, lampX, 160), far = Around(p, 160 + 100, 160);
   EXPECT_GT(near, far * 1.6f) << "under the lamp " << near << ", far off " << far;
 }
+
+INSTANTIATE_TEST_SUITE_P(BothApis, Lighting, BothApis(), ApiName);
 
 }  // namespace

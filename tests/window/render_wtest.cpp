@@ -12,6 +12,7 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/RenderSettings.h"
 #include "engine/render/gl/FrameRenderer.h"
+#include "engine/render/gl/Gl.h"
 #include "engine/render/gl/UiFonts.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
@@ -25,7 +26,7 @@ using namespace windowtest;
 
 namespace {
 
-using Render3D = GlTest;
+using Render3D = GlApiTest;
 
 const Color Sky{0.2f, 0.3f, 0.5f, 1};
 
@@ -33,7 +34,7 @@ bool Near(const Color& a, const Color& b, float tolerance = 0.06f) {
   return std::fabs(a.r - b.r) < tolerance && std::fabs(a.g - b.g) < tolerance && std::fabs(a.b - b.b) < tolerance;
 }
 
-TEST_F(Render3D, MaterialColourEmissionAndTransparencyShowAtTheCentre) {
+TEST_P(Render3D, MaterialColourEmissionAndTransparencyShowAtTheCentre) {
   struct Case {
     const char* what;
     bool emission;
@@ -78,7 +79,7 @@ TEST_F(Render3D, MaterialColourEmissionAndTransparencyShowAtTheCentre) {
   }
 }
 
-TEST_F(Render3D, QuadsShowOnlyTheirFrontFace) {
+TEST_P(Render3D, QuadsShowOnlyTheirFrontFace) {
   // A quad faces -Z; the camera looks along +Z at it, then from behind.
   for (RenderQuality q : {RenderQuality::Low, RenderQuality::High})
   for (bool fromBehind : {false, true}) {
@@ -96,7 +97,7 @@ TEST_F(Render3D, QuadsShowOnlyTheirFrontFace) {
   }
 }
 
-TEST_F(Render3D, OutlineLayerDrawsAnEdgeAroundTheObject) {
+TEST_P(Render3D, OutlineLayerDrawsAnEdgeAroundTheObject) {
   for (RenderQuality q : {RenderQuality::Low, RenderQuality::High}) {
     SCOPED_TRACE(q == RenderQuality::Low ? "low" : "high");
     int outlinePixels[2] = {};
@@ -119,7 +120,7 @@ TEST_F(Render3D, OutlineLayerDrawsAnEdgeAroundTheObject) {
   }
 }
 
-TEST_F(Render3D, BatchesByMeshAndSkipsWhatIsHiddenOrOutOfView) {
+TEST_P(Render3D, BatchesByMeshAndSkipsWhatIsHiddenOrOutOfView) {
   for (RenderQuality q : {RenderQuality::Low, RenderQuality::High}) {
   Engine engine;
   RenderSettings::SetQuality(q);
@@ -148,7 +149,7 @@ TEST_F(Render3D, BatchesByMeshAndSkipsWhatIsHiddenOrOutOfView) {
   }
 }
 
-TEST_F(Render3D, RenderScaleSetsTheSizeOfTheThreeDView) {
+TEST_P(Render3D, RenderScaleSetsTheSizeOfTheThreeDView) {
   Engine engine;
   AddCamera({0, 0, -4}, Color::Black());
   // A flat white block whose left edge runs down the middle of the view.
@@ -178,9 +179,9 @@ TEST_F(Render3D, RenderScaleSetsTheSizeOfTheThreeDView) {
   EXPECT_GT(blurredAlongTheEdge(low), 2 * 180) << "a quarter of the pixels, stretched: a soft edge";
 }
 
-using RenderUi = GlTest;
+using RenderUi = GlApiTest;
 
-TEST_F(RenderUi, LaterSiblingsDrawOnTopAndHiddenCanvasesNotAtAll) {
+TEST_P(RenderUi, LaterSiblingsDrawOnTopAndHiddenCanvasesNotAtAll) {
   Engine engine;
   GameObject* canvas = AddCanvas();
   AddImage(canvas, "under", {0.5f, 0.5f}, {800, 600}, {-200, 0}, {1, 0, 0, 1});
@@ -197,7 +198,7 @@ TEST_F(RenderUi, LaterSiblingsDrawOnTopAndHiddenCanvasesNotAtAll) {
   EXPECT_TRUE(Near(p.At(20, 20), {0, 0, 0, 1})) << "no camera: black, and nothing of the hidden canvas";
 }
 
-TEST_F(RenderUi, LetterboxesTheReferenceLayoutIntoAWideWindow) {
+TEST_P(RenderUi, LetterboxesTheReferenceLayoutIntoAWideWindow) {
   Engine engine;
   GameObject* canvas = AddCanvas();
   AddImage(canvas, "full", {0.5f, 0.5f}, {1920, 1080}, {0, 0}, {1, 1, 1, 1});
@@ -210,7 +211,7 @@ TEST_F(RenderUi, LetterboxesTheReferenceLayoutIntoAWideWindow) {
   EXPECT_TRUE(Near(p.At(680, 150), Color::Black()));
 }
 
-TEST_F(RenderUi, FillAmountShowsThatPartOfAnImage) {
+TEST_P(RenderUi, FillAmountShowsThatPartOfAnImage) {
   struct Case {
     Image::FillMethod method;
     int origin;
@@ -259,7 +260,7 @@ TEST_F(RenderUi, FillAmountShowsThatPartOfAnImage) {
   }
 }
 
-TEST_F(RenderUi, SlidersShowTheirValueWithTheirFillAndHandleChildren) {
+TEST_P(RenderUi, SlidersShowTheirValueWithTheirFillAndHandleChildren) {
   Engine engine;
   GameObject* canvas = AddCanvas();
   GameObject* element = AddRect(canvas, "LookX", {0.5f, 0.5f}, {1200, 60}, {0, 0});
@@ -283,7 +284,7 @@ TEST_F(RenderUi, SlidersShowTheirValueWithTheirFillAndHandleChildren) {
   }
 }
 
-TEST_F(RenderUi, IconsForSpritesDifferByNameAndKeepTheirLetter) {
+TEST_P(RenderUi, IconsForSpritesDifferByNameAndKeepTheirLetter) {
   Engine engine;
   GameObject* canvas = AddCanvas();
   Image* apple = AddImage(canvas, "apple", {0.5f, 0.5f}, {400, 400}, {-400, 0}, Color::White());
@@ -304,7 +305,7 @@ TEST_F(RenderUi, IconsForSpritesDifferByNameAndKeepTheirLetter) {
   EXPECT_TRUE(renderer.Fonts().HasGlyph(0x725B)) << "icon letters are baked like any text";
 }
 
-TEST_F(RenderUi, NewCharactersInTheSceneAreBakedBeforeTheyAreDrawn) {
+TEST_P(RenderUi, NewCharactersInTheSceneAreBakedBeforeTheyAreDrawn) {
   Engine engine;
   GameObject* canvas = AddCanvas();
   Text* label = AddLabel(canvas, "价格", 60);
@@ -332,7 +333,7 @@ TEST_F(RenderUi, NewCharactersInTheSceneAreBakedBeforeTheyAreDrawn) {
   EXPECT_TRUE(renderer.Fonts().HasGlyph(0x6536));  // 收
 }
 
-TEST_F(RenderUi, SpritesFromTheSourceComeFromTheAtlasOthersAreGeneratedIcons) {
+TEST_P(RenderUi, SpritesFromTheSourceComeFromTheAtlasOthersAreGeneratedIcons) {
   Engine engine;
   GameObject* canvas = AddCanvas();
   Image* known = AddImage(canvas, "known", {0.5f, 0.5f}, {400, 400}, {-400, 0}, Color::White());
@@ -361,7 +362,7 @@ TEST_F(RenderUi, SpritesFromTheSourceComeFromTheAtlasOthersAreGeneratedIcons) {
   EXPECT_TRUE(Near(p.At(453 + 50, 180 + 50), gl::UiPainter::IconColor("icon_mystery"), 0.08f));
 }
 
-TEST_F(RenderUi, WorldCanvasesStandInTheSceneBehindWhatIsInFrontOfThem) {
+TEST_P(RenderUi, WorldCanvasesStandInTheSceneBehindWhatIsInFrontOfThem) {
   for (bool blocked : {false, true}) {
     Engine engine;
     AddCamera({0, 0, -3}, Sky);
@@ -392,5 +393,37 @@ TEST_F(RenderUi, WorldCanvasesStandInTheSceneBehindWhatIsInFrontOfThem) {
     }
   }
 }
+
+TEST_P(Render3D, AFrameOfEveryKindOfDrawingRaisesNoGlErrorAtEitherQuality) {
+  // Instanced meshes, a ghost, an outline, the sun's shadows (high), a label
+  // in the scene and the interface over it: every call is one the context's
+  // API has.
+  Engine engine;
+  AddCamera({0, 1.5f, -5}, Sky);
+  AddSun();
+  AddMesh(MeshKind::Cube, {0, -0.1f, 0}, {0.7f, 0.7f, 0.7f, 1}, {8, 0.2f, 8})->GetGameObject()->isStatic = true;
+  AddMesh(MeshKind::Sphere, {-1, 0.5f, 0}, {0.9f, 0.2f, 0.2f, 1})->GetGameObject()->SetLayer(21);
+  MeshRenderer* ghost = AddMesh(MeshKind::Cube, {1, 0.5f, 0}, {0.2f, 0.9f, 0.2f, 0.5f});
+  ghost->GetMaterial()->renderMode = Material::RenderMode::Transparent;
+  GameObject* tag = GameObject::Create("PriceTag");
+  tag->AddComponent<Canvas>()->renderMode = Canvas::RenderMode::WorldSpace;
+  tag->AddComponent<RectTransform>()->sizeDelta = {200, 100};
+  tag->GetTransform()->SetLocalScale({0.005f, 0.005f, 0.005f});
+  AddLabel(AddImage(tag, "Plate", {0.5f, 0.5f}, {200, 100}, {0, 0}, {1, 1, 1, 1})->GetGameObject(), "3.5$", 40,
+           Color::Black());
+  AddButton(AddCanvas(), "BtnInteract", {600, -380}, "拿起", nullptr);
+  gl::FrameRenderer renderer;
+  while (glGetError() != GL_NO_ERROR) {
+  }
+  for (RenderQuality quality : {RenderQuality::Low, RenderQuality::High}) {
+    RenderSettings::SetQuality(quality);
+    Render(engine, renderer, 320, 180);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR)) << (quality == RenderQuality::Low ? "low" : "high");
+  }
+  RenderSettings::SetQuality(std::nullopt);
+}
+
+INSTANTIATE_TEST_SUITE_P(BothApis, Render3D, BothApis(), ApiName);
+INSTANTIATE_TEST_SUITE_P(BothApis, RenderUi, BothApis(), ApiName);
 
 }  // namespace

@@ -5,8 +5,6 @@
 #include <filesystem>
 #include <string>
 
-#include <stb_image.h>
-
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/platform/GameWindow.h"
@@ -22,21 +20,6 @@ using namespace windowtest;
 using testing_support::TempDir;
 
 namespace {
-
-struct Loaded {
-  int width = 0, height = 0;
-  Picture picture;
-};
-
-Loaded LoadPng(const std::string& path) {
-  Loaded out;
-  int channels = 0;
-  unsigned char* data = stbi_load(path.c_str(), &out.width, &out.height, &channels, 4);
-  if (!data) return out;
-  out.picture = {out.width, out.height, std::vector<uint8_t>(data, data + static_cast<size_t>(out.width) * out.height * 4)};
-  stbi_image_free(data);
-  return out;
-}
 
 // A small shop corner: floor, a counter, a panel with a Chinese title and a
 // button.
@@ -59,51 +42,55 @@ struct SmallShop {
   }
 };
 
-TEST(Screenshot, OfASmallSceneIsWrittenWithTheMeshesAndReadableChineseText) {
+// The screenshot's own window on each API.
+class Screenshot : public ::testing::TestWithParam<gl::GlApi> {};
+
+TEST_P(Screenshot, OfASmallSceneIsWrittenWithTheMeshesAndReadableChineseText) {
   TempDir dir;
   const std::string path = (dir.Path() / "shot.png").string();
   Engine engine;
   SmallShop shop;
-  ASSERT_EQ(platform::TakeScreenshot(engine, path, 640, 360), 0);
+  ASSERT_EQ(platform::TakeScreenshot(engine, path, 640, 360, {}, GetParam()), 0);
   ASSERT_TRUE(std::filesystem::exists(path));
 
-  const Loaded png = LoadPng(path);
+  const Picture png = ReadPng(path);
   ASSERT_EQ(png.width, 640);
   ASSERT_EQ(png.height, 360);
-  EXPECT_GT(png.picture.DistinctColors(), 50u) << "a lit scene with an interface, not a flat colour";
+  EXPECT_GT(png.DistinctColors(), 50u) << "a lit scene with an interface, not a flat colour";
 
   // The counter in the middle of the view is red, the sky blue-grey.
-  const Color middle = png.picture.At(320, 200);
+  const Color middle = png.At(320, 200);
   EXPECT_GT(middle.r, middle.g + 0.15f) << "the red counter is at the centre";
-  const Color sky = png.picture.At(20, 100);
+  const Color sky = png.At(20, 100);
   EXPECT_GT(sky.b, sky.r) << "the camera's background shows above the floor";
 
   // The title region holds bright glyph pixels on the dark panel, and the
   // characters were really baked (no fallback boxes).
   const Rect titleRect = PixelRectOf(engine, *shop.title, 640, 360);
   ASSERT_GT(titleRect.width, 100);
-  const int lit = png.picture.CountDifferent(titleRect, {0.1f, 0.1f, 0.12f, 1}, 0.35f);
+  const int lit = png.CountDifferent(titleRect, {0.1f, 0.1f, 0.12f, 1}, 0.35f);
   EXPECT_GT(lit, static_cast<int>(titleRect.width * titleRect.height * 0.03f)) << "the title is drawn";
   EXPECT_LT(lit, static_cast<int>(titleRect.width * titleRect.height * 0.6f)) << "glyphs, not a filled block";
 }
 
-TEST(Screenshot, TitleTextChangesTheTitleRegionOnly) {
+TEST_P(Screenshot, TitleTextChangesTheTitleRegionOnly) {
   // Drawing a different string must change the pixels where the title is
   // and leave the rest alone: the text really is drawn from the string.
   TempDir dir;
   Engine engine;
   SmallShop shop;
-  ASSERT_EQ(platform::TakeScreenshot(engine, (dir.Path() / "a.png").string(), 640, 360), 0);
+  ASSERT_EQ(platform::TakeScreenshot(engine, (dir.Path() / "a.png").string(), 640, 360, {}, GetParam()), 0);
   shop.titleText->text = "今日特价商品";
-  ASSERT_EQ(platform::TakeScreenshot(engine, (dir.Path() / "b.png").string(), 640, 360), 0);
-  const Loaded a = LoadPng((dir.Path() / "a.png").string());
-  const Loaded b = LoadPng((dir.Path() / "b.png").string());
-  ASSERT_EQ(a.picture.rgba.size(), b.picture.rgba.size());
+  ASSERT_EQ(platform::TakeScreenshot(engine, (dir.Path() / "b.png").string(), 640, 360, {}, GetParam()), 0);
+  const Picture a = ReadPng((dir.Path() / "a.png").string());
+  const Picture b = ReadPng((dir.Path() / "b.png").string());
+  ASSERT_GT(a.width, 0);
+  ASSERT_EQ(a.rgba.size(), b.rgba.size());
   const Rect title = PixelRectOf(engine, *shop.title, 640, 360);
   int insideChanged = 0, outsideChanged = 0;
   for (int y = 0; y < 360; ++y)
     for (int x = 0; x < 640; ++x) {
-      const Color ca = a.picture.At(x, y), cb = b.picture.At(x, y);
+      const Color ca = a.At(x, y), cb = b.At(x, y);
       const bool changed = std::abs(ca.r - cb.r) + std::abs(ca.g - cb.g) + std::abs(ca.b - cb.b) > 0.1f;
       if (!changed) continue;
       if (title.Contains({static_cast<float>(x), static_cast<float>(y)}))
@@ -115,7 +102,9 @@ TEST(Screenshot, TitleTextChangesTheTitleRegionOnly) {
   EXPECT_EQ(outsideChanged, 0);
 }
 
-TEST(Screenshot, ReportsAnUnwritablePathInsteadOfFailingSilently) {
+INSTANTIATE_TEST_SUITE_P(BothApis, Screenshot, BothApis(), ApiName);
+
+TEST(ScreenshotTrouble, ReportsAnUnwritablePathInsteadOfFailingSilently) {
   Engine engine;
   SmallShop shop;
   testing::internal::CaptureStderr();

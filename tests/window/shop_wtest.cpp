@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include <stb_image.h>
 
 #include "content/art/Icons.h"
 #include "e2e/ShopSession.h"
@@ -47,9 +46,9 @@ std::vector<Text*> ChineseTextsUnder(GameObject& root) {
   return out;
 }
 
-using FirstLaunchShop = GlTest;
+using FirstLaunchShop = GlApiTest;
 
-TEST_F(FirstLaunchShop, ScreenshotShowsTheRoomTheHudAndTheShopNamePanelInReadableChinese) {
+TEST_P(FirstLaunchShop, ScreenshotShowsTheRoomTheHudAndTheShopNamePanelInReadableChinese) {
   TempDir dir;
   e2e::ShopSession shop(dir / "shop.db");
   shop.Run(2);  // the loading picture is gone after 1.5 s
@@ -60,13 +59,9 @@ TEST_F(FirstLaunchShop, ScreenshotShowsTheRoomTheHudAndTheShopNamePanelInReadabl
   ASSERT_TRUE(namePanel && namePanel->ActiveInHierarchy()) << "a first launch asks for the shop's name";
 
   const std::string path = (dir / "first-launch.png").string();
-  ASSERT_EQ(platform::TakeScreenshot(shop.Engine(), path, Width, Height, PaintIcon), 0);
-  int w = 0, h = 0, channels = 0;
-  unsigned char* data = stbi_load(path.c_str(), &w, &h, &channels, 4);
-  ASSERT_TRUE(data) << "a readable PNG";
-  const Picture png{w, h, std::vector<uint8_t>(data, data + static_cast<size_t>(w) * h * 4)};
-  stbi_image_free(data);
-  ASSERT_EQ(w, Width);
+  ASSERT_EQ(platform::TakeScreenshot(shop.Engine(), path, Width, Height, PaintIcon, GetParam()), 0);
+  const Picture png = ReadPng(path);
+  ASSERT_EQ(png.width, Width) << "a readable PNG";
   EXPECT_GT(png.DistinctColors(), 200u);
 
   // The room surrounds the camera: hardly any background shows.
@@ -115,5 +110,7 @@ TEST_F(FirstLaunchShop, ScreenshotShowsTheRoomTheHudAndTheShopNamePanelInReadabl
     EXPECT_GT(png.CountDifferent(r, corner, 0.2f), 30) << b->Name() << " has its caption";
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(BothApis, FirstLaunchShop, BothApis(), ApiName);
 
 }  // namespace

@@ -6,7 +6,6 @@
 #include <typeinfo>
 
 #include <imgui.h>
-#include <imgui_impl_opengl3.h>
 
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
@@ -69,25 +68,23 @@ FrameRenderer::FrameRenderer(std::optional<CjkFont> font, bool searchFont) {
     font = CjkFont::Find();
     if (!font) Log::Error(CjkFont::MissingMessage());
   }
-  ImGuiContext* previous = ImGui::GetCurrentContext();
   imgui_ = ImGui::CreateContext();
   ImGui::SetCurrentContext(imgui_);
   ImGuiIO& io = ImGui::GetIO();
   io.IniFilename = nullptr;
   io.LogFilename = nullptr;
-  if (!ImGui_ImplOpenGL3_Init("#version 330 core")) {
-    ImGui::DestroyContext(imgui_);
-    ImGui::SetCurrentContext(previous);
-    throw std::runtime_error("the interface renderer cannot start on this OpenGL context");
-  }
-  ImGui_ImplOpenGL3_CreateDeviceObjects();
+  // UiListDrawer draws the lists, with any vertex offset: no ImGui backend,
+  // whose build is for desktop GL only.
+  io.BackendRendererName = "kesh-shop";
+  io.BackendFlags |= ImGuiBackendFlags_RendererHasVtxOffset;
   fonts_ = std::make_unique<UiFonts>(std::move(font));
   for (const char* text : {PausedTitle, PausedHint, QuitQuestion, QuitYes, QuitNo, QuitHint, PointerHint}) fonts_->Require(text);
   scene_ = std::make_unique<SceneDrawer>();
   software_ = IsSoftwareRenderer();
   atlas_ = std::make_unique<SpriteAtlas>();
   painter_ = std::make_unique<UiPainter>(*fonts_, atlas_.get());
-  worldUi_ = std::make_unique<WorldUiDrawer>();
+  worldUi_ = std::make_unique<UiListDrawer>();
+  overlayUi_ = std::make_unique<UiListDrawer>();
   started_ = last_ = std::chrono::steady_clock::now();
 }
 
@@ -95,10 +92,10 @@ FrameRenderer::~FrameRenderer() {
   ImGui::SetCurrentContext(imgui_);
   worldLists_.clear();
   worldUi_.reset();
+  overlayUi_.reset();
   painter_.reset();
   atlas_.reset();
   scene_.reset();
-  ImGui_ImplOpenGL3_Shutdown();
   fonts_.reset();
   ImGui::DestroyContext(imgui_);
 }
@@ -140,7 +137,6 @@ void FrameRenderer::Render(Engine& engine, GLuint framebuffer, int width, int he
   io.DeltaTime = std::max(1e-4f, std::chrono::duration<float>(now - last_).count());
   last_ = now;
   const double seconds = std::chrono::duration<double>(now - started_).count();
-  ImGui_ImplOpenGL3_NewFrame();
   ImGui::NewFrame();
   Camera* camera = Camera::Main();
   PrepareWorldCanvases(seconds, camera, height);
@@ -167,14 +163,13 @@ void FrameRenderer::Render(Engine& engine, GLuint framebuffer, int width, int he
   DrawOverlay(list, width, height, overlay);
   ImGui::Render();
   ImDrawData* data = ImGui::GetDrawData();
-  ImGui_ImplOpenGL3_RenderDrawData(data);
+  overlayUi_->DrawOverlay(*data, width, height);
   const auto t3 = Clock::now();
 
   stats_.scene = scene_->Stats();
   stats_.sceneWidth = sceneW;
   stats_.sceneHeight = sceneH;
-  stats_.uiDrawCalls = 0;
-  for (int i = 0; i < data->CmdListsCount; ++i) stats_.uiDrawCalls += data->CmdLists[i]->CmdBuffer.Size;
+  stats_.uiDrawCalls = overlayUi_->DrawCalls();
   stats_.uiVertices = data->TotalVtxCount;
   stats_.worldUiDrawCalls = worldUi_->DrawCalls();
   stats_.worldCanvases = static_cast<int>(worldLayout_.Canvases().size());
@@ -205,7 +200,7 @@ void FrameRenderer::PrepareWorldCanvases(double seconds, const Camera* camera, i
     // List points are canvas units with y down; the canvas's object places
     // its rectangle (pivot at the object's origin) in the scene.
     const GameObject& object = *canvases[i].canvas->GetGameObject();
-    const Mat4 world = WorldUiDrawer::WorldOf(*object.GetTransform());
+    const Mat4 world = UiListDrawer::WorldOf(*object.GetTransform());
     const float depth = Vector3::Dot(world.Translation() - eyePosition, eyeForward);
     const float unit = world.Column(0).Magnitude();
     const RectTransform::Placement root = RectTransform::PlacementOf(object);

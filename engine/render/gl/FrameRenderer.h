@@ -14,7 +14,7 @@
 #include "engine/render/gl/UiFonts.h"
 #include "engine/render/gl/UiLayout.h"
 #include "engine/render/gl/UiPainter.h"
-#include "engine/render/gl/WorldUiDrawer.h"
+#include "engine/render/gl/UiListDrawer.h"
 
 struct ImGuiContext;
 struct ImDrawList;
@@ -99,7 +99,7 @@ class FrameRenderer {
   std::unique_ptr<SceneDrawer> scene_;
   std::unique_ptr<SpriteAtlas> atlas_;
   std::unique_ptr<UiPainter> painter_;
-  std::unique_ptr<WorldUiDrawer> worldUi_;
+  std::unique_ptr<UiListDrawer> worldUi_, overlayUi_;
   std::vector<std::unique_ptr<ImDrawList>> worldLists_;
   RenderTarget sceneTarget_;
   UiLayout layout_;

@@ -377,7 +377,6 @@ void SceneDrawer::Draw(Engine& engine, const Camera* camera, int width, int heig
   auto clear = [&] {
     glViewport(0, 0, width, height);
     glClearColor(background.r, background.g, background.b, 1);
-    glClearDepth(1);
     glDepthMask(GL_TRUE);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   };

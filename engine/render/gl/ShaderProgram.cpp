@@ -1,5 +1,7 @@
 #include "engine/render/gl/ShaderProgram.h"
 
+#include "engine/render/gl/GlContext.h"
+
 #include <stdexcept>
 #include <utility>
 
@@ -7,7 +9,8 @@ namespace engine::gl {
 
 namespace {
 
-GLuint Compile(GLenum type, std::string_view source) {
+GLuint Compile(GLenum type, std::string_view written) {
+  const std::string source = ShaderSource(written, CurrentApi());
   GLuint shader = glCreateShader(type);
   const char* text = source.data();
   const GLint length = static_cast<GLint>(source.size());

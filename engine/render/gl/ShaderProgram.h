@@ -7,7 +7,8 @@
 
 namespace engine::gl {
 
-// A linked vertex + fragment program. Compile or link errors throw with the
+// A linked vertex + fragment program, its sources given the current
+// context's header (ShaderSource). Compile or link errors throw with the
 // driver's log, so a broken shader is a clear start-up error.
 class ShaderProgram {
  public:

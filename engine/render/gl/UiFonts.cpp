@@ -4,7 +4,6 @@
 #include <iterator>
 
 #include <imgui.h>
-#include <imgui_impl_opengl3.h>
 
 #include "engine/core/Log.h"
 
@@ -41,6 +40,10 @@ UiFonts::UiFonts(std::optional<CjkFont> font) : font_(std::move(font)), known_(6
   }
   // Printable ASCII and Latin-1 always.
   for (uint32_t c = 0x20; c <= 0xFF; ++c) known_[c / 64] |= uint64_t{1} << (c % 64);
+}
+
+UiFonts::~UiFonts() {
+  if (texture_) glDeleteTextures(1, &texture_);
 }
 
 bool UiFonts::IsKnown(uint32_t c) const { return c < 65536 && (known_[c / 64] >> (c % 64)) & 1; }
@@ -98,8 +101,19 @@ bool UiFonts::Rebuild() {
     }
     io.Fonts->Build();
   }
-  ImGui_ImplOpenGL3_DestroyFontsTexture();
-  ImGui_ImplOpenGL3_CreateFontsTexture();
+  unsigned char* pixels = nullptr;
+  int width = 0, height = 0;
+  io.Fonts->GetTexDataAsRGBA32(&pixels, &width, &height);
+  if (!texture_) glGenTextures(1, &texture_);
+  glBindTexture(GL_TEXTURE_2D, texture_);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
+  glBindTexture(GL_TEXTURE_2D, 0);
+  io.Fonts->SetTexID(reinterpret_cast<ImTextureID>(static_cast<intptr_t>(texture_)));
   dirty_ = false;
   ++rebuilds_;
   return ok;

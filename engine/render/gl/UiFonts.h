@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/render/gl/CjkFont.h"
+#include "engine/render/gl/Gl.h"
 
 struct ImFont;
 
@@ -15,7 +16,8 @@ namespace engine::gl {
 // The interface fonts in ImGui's atlas, holding only the characters the
 // game shows: every string passed to Require() since start-up (plus Latin).
 // Baking the whole Chinese range would take far longer and a huge texture.
-// Needs the ImGui context it was made in to be current.
+// Needs the ImGui context it was made in to be current, and once it has
+// been rebuilt, the OpenGL context of its texture.
 class UiFonts {
  public:
   // Pixel sizes baked; text is drawn with the nearest larger one, scaled.
@@ -23,6 +25,9 @@ class UiFonts {
 
   // Without a font file only ImGui's own Latin font is available.
   explicit UiFonts(std::optional<CjkFont> font);
+  ~UiFonts();
+  UiFonts(const UiFonts&) = delete;
+  UiFonts& operator=(const UiFonts&) = delete;
 
   bool HasCjkFont() const { return !fontData_.empty(); }
   const std::optional<CjkFont>& Font() const { return font_; }
@@ -48,6 +53,7 @@ class UiFonts {
   std::vector<uint64_t> known_;  // one bit per character of the basic plane
   std::vector<unsigned short> ranges_;
   std::array<ImFont*, BakedSizes.size()> fonts_{};
+  GLuint texture_ = 0;  // the atlas, ImGui's texture id for the text
   bool dirty_ = true;
   int rebuilds_ = 0;
 };

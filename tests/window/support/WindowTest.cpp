@@ -4,6 +4,8 @@
 #include <cmath>
 #include <set>
 
+#include <stb_image.h>
+
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Quaternion.h"
@@ -49,6 +51,29 @@ size_t Picture::DistinctColors() const {
   return seen.size();
 }
 
+Picture ReadPng(const std::string& path) {
+  int w = 0, h = 0, channels = 0;
+  unsigned char* data = stbi_load(path.c_str(), &w, &h, &channels, 4);
+  if (!data) return {};
+  Picture p{w, h, std::vector<uint8_t>(data, data + static_cast<size_t>(w) * h * 4)};
+  stbi_image_free(data);
+  return p;
+}
+
+Picture SideBySide(const Picture& a, const Picture& b) {
+  Picture out{a.width + b.width, std::max(a.height, b.height), {}};
+  out.rgba.assign(static_cast<size_t>(out.width) * out.height * 4, 0);
+  for (int y = 0; y < out.height; ++y) {
+    if (y < a.height)
+      std::copy_n(a.rgba.begin() + static_cast<size_t>(y) * a.width * 4, a.width * 4,
+                  out.rgba.begin() + static_cast<size_t>(y) * out.width * 4);
+    if (y < b.height)
+      std::copy_n(b.rgba.begin() + static_cast<size_t>(y) * b.width * 4, b.width * 4,
+                  out.rgba.begin() + (static_cast<size_t>(y) * out.width + a.width) * 4);
+  }
+  return out;
+}
+
 void GlTest::SetUp() {
   platform::SdlWindow::Settings s;
   s.width = 640;
@@ -56,11 +81,31 @@ void GlTest::SetUp() {
   s.hidden = true;
   s.allowOffscreen = true;
   s.vsync = false;
+  s.api = api;
   try {
     window = std::make_unique<platform::SdlWindow>(s);
   } catch (const std::exception& e) {
+    if (api == gl::GlApi::Es) {
+      // Skipped only where there is no GL at all.
+      s.api.reset();
+      try {
+        platform::SdlWindow desktop(s);
+      } catch (const std::exception&) {
+        GTEST_SKIP() << "no OpenGL here: " << e.what();
+      }
+      FAIL() << "desktop OpenGL works here but OpenGL ES 3.0 does not: " << e.what();
+    }
     GTEST_SKIP() << "no OpenGL here: " << e.what();
   }
+}
+
+std::string ApiName(const ::testing::TestParamInfo<gl::GlApi>& info) {
+  return info.param == gl::GlApi::Es ? "GLES" : "GL";
+}
+
+void GlApiTest::SetUp() {
+  api = GetParam();
+  GlTest::SetUp();
 }
 
 void GlTest::TearDown() { window.reset(); }

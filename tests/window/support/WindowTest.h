@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "engine/core/Vector3.h"
 #include "engine/platform/GameWindow.h"
 #include "engine/platform/SdlWindow.h"
+#include "engine/render/gl/GlContext.h"
 #include "engine/render/Mesh.h"
 #include "engine/ui/Rect.h"
 #include "engine/ui/Text.h"
@@ -42,8 +44,14 @@ struct Picture {
   size_t DistinctColors() const;
 };
 
-// Opens a hidden window with a current OpenGL 3.3 context, or skips the
-// test when there is neither a display nor SDL's offscreen driver.
+// A PNG file as a picture; empty (0 × 0) when it cannot be read.
+Picture ReadPng(const std::string& path);
+// Two pictures of one height next to each other, `a` on the left.
+Picture SideBySide(const Picture& a, const Picture& b);
+
+// Opens a hidden window with a current OpenGL context (desktop 3.3 unless
+// `api` says ES), or skips the test when there is neither a display nor
+// SDL's offscreen driver.
 class GlTest : public ::testing::Test {
  protected:
   void SetUp() override;
@@ -52,6 +60,19 @@ class GlTest : public ::testing::Test {
   Picture Render(engine::Engine& engine, engine::gl::FrameRenderer& renderer, int width, int height);
 
   std::unique_ptr<engine::platform::SdlWindow> window;
+  std::optional<engine::gl::GlApi> api;
+};
+
+// The APIs the window build draws with: a test with this parameter runs on
+// a desktop OpenGL 3.3 context and on an OpenGL ES 3.0 one. Where desktop
+// GL works, ES must work too (Mesa offers both, under Xvfb as well).
+inline auto BothApis() { return ::testing::Values(engine::gl::GlApi::Desktop, engine::gl::GlApi::Es); }
+std::string ApiName(const ::testing::TestParamInfo<engine::gl::GlApi>& info);  // "GL", "GLES"
+
+// GlTest on the API of the test's parameter.
+class GlApiTest : public GlTest, public ::testing::WithParamInterface<engine::gl::GlApi> {
+ protected:
+  void SetUp() override;
 };
 
 // A playing window for a test: hidden (or offscreen), silent, unpaced, and

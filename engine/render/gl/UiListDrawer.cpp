@@ -1,8 +1,7 @@
-#include "engine/render/gl/WorldUiDrawer.h"
+#include "engine/render/gl/UiListDrawer.h"
 
+#include <algorithm>
 #include <cstddef>
-
-#include <imgui.h>
 
 #include "engine/core/Transform.h"
 
@@ -34,7 +33,7 @@ void main() { fragColor = vColor * texture(uTexture, vUv); }
 
 }  // namespace
 
-WorldUiDrawer::WorldUiDrawer() : program_(VertexShader, FragmentShader) {
+UiListDrawer::UiListDrawer() : program_(VertexShader, FragmentShader) {
   uViewProj_ = program_.Uniform("uViewProj");
   uTexture_ = program_.Uniform("uTexture");
   glGenVertexArrays(1, &vao_);
@@ -53,24 +52,24 @@ WorldUiDrawer::WorldUiDrawer() : program_(VertexShader, FragmentShader) {
   glBindVertexArray(0);
 }
 
-WorldUiDrawer::~WorldUiDrawer() {
+UiListDrawer::~UiListDrawer() {
   glDeleteVertexArrays(1, &vao_);
   glDeleteBuffers(1, &vbo_);
   glDeleteBuffers(1, &ebo_);
 }
 
-Mat4 WorldUiDrawer::WorldOf(const Transform& t) {
+Mat4 UiListDrawer::WorldOf(const Transform& t) {
   const Mat4 local = Mat4::TRS(t.LocalPosition(), t.LocalRotation(), t.LocalScale());
   return t.Parent() ? WorldOf(*t.Parent()) * local : local;
 }
 
-void WorldUiDrawer::Clear() {
+void UiListDrawer::Clear() {
   vertices_.clear();
   indices_.clear();
   runs_.clear();
 }
 
-void WorldUiDrawer::Add(const ImDrawList& list, const Mat4& toWorld) {
+void UiListDrawer::Add(const ImDrawList& list, const Mat4& toWorld) {
   const uint32_t base = static_cast<uint32_t>(vertices_.size());
   vertices_.reserve(vertices_.size() + static_cast<size_t>(list.VtxBuffer.Size));
   for (const ImDrawVert& v : list.VtxBuffer) {
@@ -83,16 +82,17 @@ void WorldUiDrawer::Add(const ImDrawList& list, const Mat4& toWorld) {
     const uint32_t first = static_cast<uint32_t>(indices_.size());
     for (unsigned i = 0; i < cmd.ElemCount; ++i)
       indices_.push_back(base + cmd.VtxOffset + list.IdxBuffer[static_cast<int>(cmd.IdxOffset + i)]);
-    if (!runs_.empty() && runs_.back().texture == texture && runs_.back().first + runs_.back().count == first)
-      runs_.back().count += cmd.ElemCount;
+    const ImVec4& c = cmd.ClipRect;
+    Run* last = runs_.empty() ? nullptr : &runs_.back();
+    if (last && last->texture == texture && last->first + last->count == first && last->clip.x == c.x &&
+        last->clip.y == c.y && last->clip.z == c.z && last->clip.w == c.w)
+      last->count += cmd.ElemCount;
     else
-      runs_.push_back({texture, first, cmd.ElemCount});
+      runs_.push_back({texture, first, cmd.ElemCount, c});
   }
 }
 
-void WorldUiDrawer::Draw(const Mat4& viewProj) {
-  drawCalls_ = 0;
-  if (indices_.empty()) return;
+void UiListDrawer::Prepare(const Mat4& viewProj) {
   program_.Use();
   glUniformMatrix4fv(uViewProj_, 1, GL_FALSE, viewProj.Data());
   glUniform1i(uTexture_, 0);
@@ -104,25 +104,61 @@ void WorldUiDrawer::Draw(const Mat4& viewProj) {
   glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices_.size() * sizeof(uint32_t)),
                indices_.data(), GL_STREAM_DRAW);
   glDisable(GL_CULL_FACE);  // labels read from the front; from behind they still hide what is beyond
-  glEnable(GL_DEPTH_TEST);
-  glDepthFunc(GL_LEQUAL);
-  glDepthMask(GL_FALSE);
   glEnable(GL_BLEND);
+  glBlendEquation(GL_FUNC_ADD);
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-  // Pulled a little towards the camera: labels lie on the surfaces they print on.
-  glEnable(GL_POLYGON_OFFSET_FILL);
-  glPolygonOffset(-1, -4);
+}
+
+void UiListDrawer::DrawRuns(bool clipped, int height) {
   for (const Run& run : runs_) {
+    if (clipped) {
+      const int x0 = static_cast<int>(run.clip.x), y0 = static_cast<int>(run.clip.y);
+      const int x1 = static_cast<int>(run.clip.z), y1 = static_cast<int>(run.clip.w);
+      if (x1 <= x0 || y1 <= y0) continue;
+      glScissor(x0, height - y1, x1 - x0, y1 - y0);  // GL counts rows from the bottom
+    }
     glBindTexture(GL_TEXTURE_2D, run.texture);
     glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(run.count), GL_UNSIGNED_INT,
                    reinterpret_cast<void*>(static_cast<uintptr_t>(run.first) * sizeof(uint32_t)));
     ++drawCalls_;
   }
-  glDisable(GL_POLYGON_OFFSET_FILL);
   glDisable(GL_BLEND);
-  glDepthMask(GL_TRUE);
   glBindVertexArray(0);
   glBindTexture(GL_TEXTURE_2D, 0);
+}
+
+void UiListDrawer::Draw(const Mat4& viewProj) {
+  drawCalls_ = 0;
+  if (indices_.empty()) return;
+  Prepare(viewProj);
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
+  glDepthMask(GL_FALSE);
+  // Pulled a little towards the camera: labels lie on the surfaces they print on.
+  glEnable(GL_POLYGON_OFFSET_FILL);
+  glPolygonOffset(-1, -4);
+  DrawRuns(false, 0);
+  glDisable(GL_POLYGON_OFFSET_FILL);
+  glDepthMask(GL_TRUE);
+}
+
+void UiListDrawer::DrawOverlay(const ImDrawData& data, int width, int height) {
+  Clear();
+  const Mat4 none;
+  for (int i = 0; i < data.CmdListsCount; ++i) Add(*data.CmdLists[i], none);
+  drawCalls_ = 0;
+  if (indices_.empty()) return;
+  // Window pixels, y down, onto the target.
+  Mat4 pixels;
+  pixels.At(0, 0) = 2.0f / static_cast<float>(std::max(width, 1));
+  pixels.At(1, 1) = -2.0f / static_cast<float>(std::max(height, 1));
+  pixels.At(0, 3) = -1;
+  pixels.At(1, 3) = 1;
+  Prepare(pixels);
+  glDisable(GL_DEPTH_TEST);
+  glEnable(GL_SCISSOR_TEST);
+  DrawRuns(true, height);
+  glDisable(GL_SCISSOR_TEST);
 }
 
 }  // namespace engine::gl
