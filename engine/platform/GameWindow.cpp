@@ -215,9 +215,9 @@ void GameWindow::ReportStats(float deltaTime) {
   const double n = statFrames_;
   std::printf(
       "frame: %.1f fps, %.1f draw calls (%.0f meshes drawn), drawing %.2f ms CPU (3D %.2f, interface %.2f), "
-      "game %.2f ms, %s quality\n",
+      "game %.2f ms, %s quality, %s\n",
       n / statFrameTime_, statDrawCalls_ / n, statInstances_ / n, statCpuMs_ / n, statSceneMs_ / n, statUiMs_ / n,
-      statSimMs_ / n, s.scene.quality == RenderQuality::High ? "high" : "low");
+      statSimMs_ / n, s.scene.quality == RenderQuality::High ? "high" : "low", gl::ApiName(window_->Api()));
   std::fflush(stdout);
   statFrames_ = 0;
   statCpuMs_ = statSceneMs_ = statUiMs_ = statFrameTime_ = statSimMs_ = statElapsed_ = 0;
