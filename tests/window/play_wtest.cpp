@@ -397,8 +397,10 @@ class WalkAndTurn : public engine::Component {
   }
 };
 
-TEST_F(PlayTheWindow, ByTouchAloneFromTheShopsNameToAPlacedShelfUnit) {
-  Start(3, {"--touch"});
+TEST_F(PlayTheWindow, ByTouchAloneOnOpenGlEsFromTheShopsNameToAPlacedShelfUnit) {
+  // As on a phone: fingers only, drawn with OpenGL ES.
+  Start(3, {"--touch", "--gles"});
+  ASSERT_EQ(P().Window().Window().Api(), engine::gl::GlApi::Es);
   P().Seconds(2.0f);
   ASSERT_TRUE(Panels().PanelLoginName->ActiveSelf());
   auto* both = engine::GameObject::Create("Probe")->AddComponent<WalkAndTurn>();

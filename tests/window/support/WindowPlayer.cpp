@@ -52,7 +52,7 @@ WindowPlayer::WindowPlayer(const std::filesystem::path& dataDir, const std::file
   const auto options = ParseOptions(args, error);
   if (!options) throw std::runtime_error(error);
   launch_ = std::make_unique<app::Launch>(*options);
-  platform::WindowOptions window = ForTest(GameWindowOptions(), width, height);
+  platform::WindowOptions window = ForTest(GameWindowOptions(*options), width, height);
   window.window.hidden = false;  // shown: resized, full screen and read back as a player's is
   window_ = std::make_unique<platform::GameWindow>(launch_->Engine(), window);
   mouse_ = {static_cast<float>(width) * 0.5f, static_cast<float>(height) * 0.5f};

@@ -38,8 +38,8 @@ namespace windowtest {
 class WindowPlayer {
  public:
   // Starts the game as kesh-shop --data-dir DIR --seed N --start-scene shop
-  // does (with `moreArgs` after), in its window of width × height;
-  // screenshots go to `shotsDir` (none when empty).
+  // does (with `moreArgs` after, --gles and --touch among them), in its
+  // window of width × height; screenshots go to `shotsDir` (none when empty).
   WindowPlayer(const std::filesystem::path& dataDir, const std::filesystem::path& shotsDir, int width = 1280,
                int height = 720, uint32_t seed = 1, const std::vector<std::string>& moreArgs = {});
   ~WindowPlayer();
