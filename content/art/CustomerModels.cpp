@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "content/art/Figure.h"
+#include "content/art/FigurePose.h"
 #include "content/builder/Layers.h"
 #include "content/builder/Palette.h"
 #include "engine/animation/Animator.h"
@@ -57,11 +59,14 @@ Node Customer(const Node& templates, const Look& look) {
   Animate(c);
   c.Add<engine::BlobShadow>(0.38f);
 
-  c.Shape("Legs", MeshKind::Capsule, {0, h * 0.26f, 0}, {0.34f, h * 0.26f, 0.26f}, look.trousers);
-  c.Shape("Body", MeshKind::Capsule, {0, h * 0.62f, 0}, {0.46f, h * 0.2f, 0.3f}, look.shirt);
-  c.Shape("Head", MeshKind::Sphere, {0, h * 0.9f, 0}, {0.24f, 0.26f, 0.24f}, look.skin);
-  c.Shape("Arm_L", MeshKind::Capsule, {-0.28f, h * 0.6f, 0}, {0.1f, h * 0.17f, 0.1f}, look.shirt);
-  c.Shape("Arm_R", MeshKind::Capsule, {0.28f, h * 0.6f, 0}, {0.1f, h * 0.17f, 0.1f}, look.shirt);
+  const Figure::Joints joints = Figure::Build(c, {look.shirt, look.trousers, look.skin, h});
+  auto* pose = c.Add<FigurePose>();
+  pose->legLeft = joints.legLeft.T();
+  pose->legRight = joints.legRight.T();
+  pose->torso = joints.torso.T();
+  pose->armLeft = joints.armLeft.T();
+  pose->armRight = joints.armRight.T();
+  pose->animator = c->GetComponent<engine::Animator>();
 
   // Props, all hidden until their moment.
   // The crate is drawn by the basket itself: its children are the slots only.
@@ -102,6 +107,10 @@ Node Customer(const Node& templates, const Look& look) {
   cash.Shape("Notes", MeshKind::Cube, {0, 0, 0}, {0.04f, 0.14f, 0.27f}, Color(0.45f, 0.75f, 0.45f, 1));
   cash.Shape("Band", MeshKind::Cube, {0, 0, 0}, {0.045f, 0.145f, 0.06f}, Palette::CardLight);
   cash.Active(false);
+  pose->basket = basket.Get();
+  pose->bag = bag.Get();
+  pose->card = card.Get();
+  pose->cash = cash.Get();
   return c;
 }
 

@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "content/art/Figure.h"
+#include "content/art/FigurePose.h"
 #include "content/builder/Palette.h"
 #include "engine/animation/Animator.h"
 #include "engine/core/Transform.h"
@@ -29,16 +31,19 @@ Node Placed(const Node& piece, std::string name, const Vector3& metres, const Ve
 void Clerk(const Node& clerk) {
   const Color shirt(0.2f, 0.55f, 0.45f, 1), trousers(0.18f, 0.2f, 0.25f, 1), skin(0.93f, 0.76f, 0.62f, 1);
   const float h = 1.68f;
-  clerk.Shape("Legs", MeshKind::Capsule, {0, h * 0.26f, 0}, {0.34f, h * 0.26f, 0.26f}, trousers);
-  clerk.Shape("Body", MeshKind::Capsule, {0, h * 0.62f, 0}, {0.46f, h * 0.2f, 0.3f}, shirt);
-  clerk.Shape("Apron", Cube, {0, h * 0.55f, -0.15f}, {0.36f, 0.45f, 0.02f}, Palette::Trim);
-  clerk.Shape("Head", MeshKind::Sphere, {0, h * 0.9f, 0}, {0.24f, 0.26f, 0.24f}, skin);
-  clerk.Shape("Arm_L", MeshKind::Capsule, {-0.28f, h * 0.6f, 0}, {0.1f, h * 0.17f, 0.1f}, shirt);
-  clerk.Shape("Arm_R", MeshKind::Capsule, {0.28f, h * 0.6f, 0}, {0.1f, h * 0.17f, 0.1f}, shirt);
+  const Figure::Joints joints = Figure::Build(clerk, {shirt, trousers, skin, h});
+  joints.torso.Shape("Apron", Cube, {0, h * 0.05f, 0.15f}, {0.36f, 0.45f, 0.02f}, Palette::Trim);
   auto* animator = clerk.Add<engine::Animator>();
   animator->AddState("Idle", 2.0f, true);
   animator->AddState("Scan", 0.8f);
   animator->AddTransition({"Scan", "Idle", {}, true, 1.0f, 0});
+  auto* pose = clerk.Add<FigurePose>();
+  pose->legLeft = joints.legLeft.T();
+  pose->legRight = joints.legRight.T();
+  pose->torso = joints.torso.T();
+  pose->armLeft = joints.armLeft.T();
+  pose->armRight = joints.armRight.T();
+  pose->animator = animator;
 }
 
 }  // namespace
@@ -53,6 +58,7 @@ void HiredCashier::DrawDesk(const Node& model, const Color& color, const Color& 
 
 void HiredCashier::Equip(const Node& piece, const Vector3& scale) {
   Node clerk = Placed(piece, "Clerk", {0, 0, 0.3f}, scale);
+  clerk.Euler({0, 180, 0});  // facing the desk and its queue
   Clerk(clerk);
   auto* cashier = piece.Add<SideCashier>();
   cashier->_anim = clerk->GetComponent<engine::Animator>();

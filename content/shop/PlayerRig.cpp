@@ -2,6 +2,7 @@
 
 #include "content/builder/Layers.h"
 #include "content/builder/Palette.h"
+#include "content/shop/CarrySway.h"
 #include "engine/audio/AudioListener.h"
 #include "engine/core/Transform.h"
 #include "engine/physics/CharacterBody.h"
@@ -24,6 +25,7 @@ KeshCharacter* PlayerRig::Build(const Node& player, const Node& start, KeshContr
   camera.Add<engine::Camera>()->nearClipPlane = 0.05f;
   camera.Add<engine::AudioListener>();
   Node holder = camera.Anchor("HolderBox", {0, -0.45f, 0.95f});
+  holder.Add<CarrySway>();
 
   // A pink eraser block with a blue sleeve, low in the right of the view.
   Node eraser = camera.Child("Eraser");

@@ -7,6 +7,7 @@
 
 #include <imgui.h>
 
+#include "engine/animation/PoseDriver.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -121,6 +122,8 @@ void FrameRenderer::Render(Engine& engine, GLuint framebuffer, int width, int he
   width = std::max(width, 1);
   height = std::max(height, 1);
 
+  // Limbs and loads take their pose for this drawing.
+  PoseDriver::PoseAll(engine);
   if (frames_++ % PrewarmInterval == 0) PrewarmGlyphs(engine);
   layout_.Build(engine, static_cast<float>(width), static_cast<float>(height));
   worldLayout_.BuildWorld(engine);
