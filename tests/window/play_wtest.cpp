@@ -397,7 +397,17 @@ class WalkAndTurn : public engine::Component {
   }
 };
 
-TEST_F(PlayTheWindow, ByTouchAloneOnOpenGlEsFromTheShopsNameToAPlacedShelfUnit) {
+// Probes for a context of the API it plays on: offscreen (no display), SDL
+// cannot give an ES context in a process that has just closed a desktop one.
+class PlayTheWindowOnEs : public PlayTheWindow {
+ protected:
+  void SetUp() override {
+    api = engine::gl::GlApi::Es;
+    PlayTheWindow::SetUp();
+  }
+};
+
+TEST_F(PlayTheWindowOnEs, ByTouchAloneFromTheShopsNameToAPlacedShelfUnit) {
   // As on a phone: fingers only, drawn with OpenGL ES.
   Start(3, {"--touch", "--gles"});
   ASSERT_EQ(P().Window().Window().Api(), engine::gl::GlApi::Es);
