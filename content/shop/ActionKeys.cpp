@@ -1,18 +1,25 @@
 #include "content/shop/ActionKeys.h"
 
+#include <string>
+
+#include "engine/core/GameObject.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Text.h"
+
 namespace content {
 
-std::string WithKey(std::string_view keyLabel, std::string_view caption) {
-  std::string text(keyLabel);
-  text += ' ';
-  text += caption;
-  return text;
+engine::Button* WithKey(engine::Button* button, std::string_view keyLabel) {
+  if (auto* caption = button->GetGameObject()->GetComponentInChildren<engine::Text>(true)) {
+    caption->keyPrefix = std::string(keyLabel) + ' ';
+    caption->text = caption->keyPrefix + caption->text;
+  }
+  return button;
 }
 
-std::string KeyedCaption(std::string_view button, std::string_view caption) {
+engine::Button* WithActionKey(engine::Button* button) {
   for (const ActionKey& k : ActionKeys)
-    if (button == k.button) return WithKey(k.label, caption);
-  return std::string(caption);
+    if (button->GetGameObject()->name == k.button) return WithKey(button, k.label);
+  return button;
 }
 
 }  // namespace content

@@ -1,15 +1,18 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
 #include <string_view>
+
+namespace engine {
+class Button;
+}
 
 namespace content {
 
 // The desktop keys of the shop's on-screen buttons. The window presses the
 // first shown button of a key's rows (only one of a key's buttons is offered
-// at a time), and every such button shows its key before its caption, so the
-// screen says what to press.
+// at a time), and every such button shows its key before its caption to
+// players with keys, so the screen says what to press.
 struct ActionKey {
   int32_t key;         // SDL key code: lower-case letter, digit, ' '
   const char* button;  // object name of the button
@@ -28,10 +31,11 @@ inline constexpr ActionKey ActionKeys[] = {
 inline constexpr const char* ConfirmKeyLabel = "Enter";
 inline constexpr const char* CloseKeyLabel = "Esc";
 
-// "E 拆箱": the caption with the key of the button named `button` before it,
-// or the caption alone for a button without a key.
-std::string KeyedCaption(std::string_view button, std::string_view caption);
-// "Enter 确定".
-std::string WithKey(std::string_view keyLabel, std::string_view caption);
+// The button with the key `keyLabel` before its caption ("Enter 确定"); a
+// touch screen shows the caption alone (engine::Text::keyPrefix).
+engine::Button* WithKey(engine::Button* button, std::string_view keyLabel);
+// The same with the key of the button's object name ("E 拆箱"); a button
+// without a key keeps its caption.
+engine::Button* WithActionKey(engine::Button* button);
 
 }  // namespace content

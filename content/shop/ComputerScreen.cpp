@@ -84,14 +84,16 @@ Node BasketPanel(const Node& window, ComputerController* controller, ComputerPar
   controller->TotalPrice = Ui::Label(basket, "TotalPrice", "0<color=#14EE00>$</color>",
                                      UiRect::BottomLeft({340, 200}, {200, 50}), 32, TextAnchor::MiddleLeft);
   parts.clearBasket = Ui::Button(basket, "ClearBasket", "清空", UiRect::BottomLeft({20, 100}, {250, 84}), Palette::ButtonStop);
-  parts.order = Ui::Button(basket, "OrderBtn", WithKey(ConfirmKeyLabel, "订购"), UiRect::BottomRight({-20, 100}, {250, 84}),
-                           Palette::ButtonGo);
+  parts.order =
+      WithKey(Ui::Button(basket, "OrderBtn", "订购", UiRect::BottomRight({-20, 100}, {250, 84}), Palette::ButtonGo),
+              ConfirmKeyLabel);
   parts.clearBasket->GetGameObject()->SetActive(false);
   parts.order->GetGameObject()->SetActive(false);
   controller->ClearBasket = parts.clearBasket->GetGameObject();
   controller->OrderBtn = parts.order->GetGameObject();
-  parts.closeBasket = Ui::Button(basket, "CloseBasket", WithKey(CloseKeyLabel, "关闭"), UiRect::Bottom({0, 12}, {260, 76}),
-                                 Palette::ButtonQuiet);
+  parts.closeBasket =
+      WithKey(Ui::Button(basket, "CloseBasket", "关闭", UiRect::Bottom({0, 12}, {260, 76}), Palette::ButtonQuiet),
+              CloseKeyLabel);
   Ui::Keys(basket, parts.order, parts.closeBasket);
   basket.Active(false);
   return basket;
@@ -166,8 +168,8 @@ Node CustomizePanel(const Node& window, ComputerParts& parts, ComputerController
     offer->ExpandTwo = card.expandTwo;
     card.offer = offer;
   }
-  parts.closeCustomize =
-      Ui::Button(page, "Back", WithKey(CloseKeyLabel, "返回"), UiRect::TopRight({-20, -16}, {220, 70}), Palette::ButtonQuiet);
+  parts.closeCustomize = WithKey(
+      Ui::Button(page, "Back", "返回", UiRect::TopRight({-20, -16}, {220, 70}), Palette::ButtonQuiet), CloseKeyLabel);
   Ui::Keys(page, nullptr, parts.closeCustomize);
   page.Active(false);
   return page;
@@ -182,8 +184,9 @@ Node RewardPanel(const Node& window, ComputerParts& parts) {
   parts.watchAdvert = Ui::Button(reward, "WatchBtn", "观看", UiRect::Bottom({-60, 20}, {150, 70}), Palette::ButtonGo, 30);
   // Asked once per showing: the panel steps aside while the advert plays.
   Hides(parts.watchAdvert, engine::Ref<engine::GameObject>(reward.Get()));
-  auto* close = Ui::Button(reward, "CloseBtn", WithKey(CloseKeyLabel, "关闭"), UiRect::Bottom({80, 20}, {130, 70}),
-                           Palette::ButtonQuiet, 26);
+  auto* close =
+      WithKey(Ui::Button(reward, "CloseBtn", "关闭", UiRect::Bottom({80, 20}, {130, 70}), Palette::ButtonQuiet, 26),
+              CloseKeyLabel);
   close->onClick.AddAuthoredListener(engine::Ref<engine::GameObject>(reward.Get()),
                                      [](engine::GameObject& panel) { panel.SetActive(false); });
   Ui::Keys(reward, nullptr, close);
@@ -204,7 +207,8 @@ ComputerParts ComputerScreen::Build(const Node& panelComputer, const std::vector
   Ui::Label(window, "Title", "超市电脑", UiRect::TopLeft({30, -20}, {400, 70}), 46, TextAnchor::MiddleLeft, Palette::Gold);
   controller->PriceCash = Ui::Label(window, "PriceCash", "", UiRect::Top({0, -20}, {600, 70}), 40);
   parts.turnOff =
-      Ui::Button(window, "TurnOff", WithKey(CloseKeyLabel, "关闭"), UiRect::TopRight({-20, -20}, {220, 76}), Palette::ButtonStop);
+      WithKey(Ui::Button(window, "TurnOff", "关闭", UiRect::TopRight({-20, -20}, {220, 76}), Palette::ButtonStop),
+              CloseKeyLabel);
   Ui::Keys(panelComputer, nullptr, parts.turnOff);
 
   // The menu down the left.
@@ -243,7 +247,8 @@ ComputerParts ComputerScreen::Build(const Node& panelComputer, const std::vector
   }
   parts.openBasket = Ui::Button(shopPanel, "OpenBasket", "购物车", UiRect::BottomLeft({10, 100}, {220, 84}), Palette::ButtonGo);
   parts.closeShop =
-      Ui::Button(shopPanel, "CloseShop", WithKey(CloseKeyLabel, "返回"), UiRect::BottomLeft({10, 10}, {220, 80}), Palette::ButtonQuiet);
+      WithKey(Ui::Button(shopPanel, "CloseShop", "返回", UiRect::BottomLeft({10, 10}, {220, 80}), Palette::ButtonQuiet),
+              CloseKeyLabel);
   Ui::Keys(shopPanel, nullptr, parts.closeShop);
   controller->LockPanel = LockTemplate(shopPanel).Get();
   shopPanel.Active(false);

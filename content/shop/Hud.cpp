@@ -33,7 +33,7 @@ engine::Button* Hidden(engine::Button* button) {
 // An action button that shows its key before its caption.
 engine::Button* Action(const Node& parent, const char* name, const char* caption, const UiRect& rect,
                        const engine::Color& color) {
-  return Ui::Button(parent, name, KeyedCaption(name, caption), rect, color);
+  return WithActionKey(Ui::Button(parent, name, caption, rect, color));
 }
 
 // A 3 × 4 keypad of digits, the decimal point and a clear key.
@@ -200,8 +200,8 @@ void PricePanel(HudParts& hud) {
   Ui::Label(info, "Current Price", "", UiRect::Right({-20, -30}, {420, 60}), 36, TextAnchor::MiddleLeft, Palette::Gold);
   auto* input = Ui::Input(card, "PriceInput", UiRect::Bottom({0, 150}, {420, 90}),
                           engine::InputField::ContentType::DecimalNumber, "输入价格", 8, 48);
-  auto* confirm = Hidden(Ui::Button(card, "Confirm", WithKey(ConfirmKeyLabel, "确定"), UiRect::Bottom({0, 30}, {320, 96}),
-                                    Palette::ButtonGo, 40));
+  auto* confirm = Hidden(WithKey(
+      Ui::Button(card, "Confirm", "确定", UiRect::Bottom({0, 30}, {320, 96}), Palette::ButtonGo, 40), ConfirmKeyLabel));
   Node keypad = Ui::Panel(hud.panelPrices, "Keypad", UiRect::Center({420, 0}, {440, 600}), Palette::Window);
   Keypad(keypad, hud.priceKeys, hud.priceClear, {120, 120}, 16);
   // Only an accepted price closes it: no Esc.
@@ -239,8 +239,9 @@ void Checkout(HudParts& hud) {
   hud.carPrice2 = Ui::Panel(hud.canvas, "carPrice2", UiRect::Center({420, -20}, {440, 300}), Palette::PriceCard);
   Ui::Label(hud.carPrice2, "Text", "输入与收据总额相同的金额", UiRect::Top({0, -20}, {410, 120}), 30,
             TextAnchor::MiddleCenter, Palette::TextDark);
-  hud.checkValue = Hidden(Ui::Button(hud.carPrice2, "Conferm", WithKey(ConfirmKeyLabel, "确认收款"),
-                                     UiRect::Bottom({0, 30}, {380, 96}), Palette::ButtonGo, 40));
+  hud.checkValue = Hidden(WithKey(
+      Ui::Button(hud.carPrice2, "Conferm", "确认收款", UiRect::Bottom({0, 30}, {380, 96}), Palette::ButtonGo, 40),
+      ConfirmKeyLabel));
   hud.carPrice2.Active(false);
   // Until the amount is right the terminal stays: no Esc.
   Ui::Keys(panel, hud.checkValue, nullptr, amount);

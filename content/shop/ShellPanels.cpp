@@ -84,9 +84,10 @@ void SettingsPanel(HudParts& hud) {
 
   Ui::Button(settings.window, "MusicBtn", "背景音乐 开/关", UiRect::Center({220, -240}, {360, 110}), Palette::Button, 36);
 
-  auto* close = Closes(Ui::Button(settings.window, "Close", WithKey(CloseKeyLabel, "关闭"), UiRect::Bottom({0, 40}, {320, 96}),
-                                  Palette::ButtonStop, 40),
-                       settings.root);
+  auto* close = Closes(
+      WithKey(Ui::Button(settings.window, "Close", "关闭", UiRect::Bottom({0, 40}, {320, 96}), Palette::ButtonStop, 40),
+              CloseKeyLabel),
+      settings.root);
   Ui::Keys(settings.root, close, close);
   hud.panelSettings = settings.root;
 }
@@ -108,8 +109,9 @@ void ColourPanel(HudParts& hud) {
   hud.colorR = made[0];
   hud.colorG = made[1];
   hud.colorB = made[2];
-  hud.colorBack = Ui::Button(colorize.window, "Back", WithKey(CloseKeyLabel, "返回"), UiRect::Bottom({0, 40}, {320, 96}),
-                             Palette::Button, 40);
+  hud.colorBack =
+      WithKey(Ui::Button(colorize.window, "Back", "返回", UiRect::Bottom({0, 40}, {320, 96}), Palette::Button, 40),
+              CloseKeyLabel);
   Ui::Keys(colorize.root, hud.colorBack, hud.colorBack);
   hud.panelColorize = colorize.root;
 }
@@ -118,8 +120,9 @@ void NamePanel(HudParts& hud) {
   // The first button inside confirms: the shop name is fixed, nothing to type.
   Dialog login = MakeDialog(hud.canvas, "PanelLoginName", {1000, 560}, "欢迎来到你的超市！");
   Ui::Label(login.window, "Text", "从今天起，这家小店就交给你了。\n你的店名是：超市", UiRect::Center({0, 30}, {900, 220}), 38);
-  auto* start = Ui::Button(login.window, "Confirm", WithKey(ConfirmKeyLabel, "开始营业"), UiRect::Bottom({0, 50}, {400, 100}),
-                           Palette::ButtonGo, 42);
+  auto* start = WithKey(
+      Ui::Button(login.window, "Confirm", "开始营业", UiRect::Bottom({0, 50}, {400, 100}), Palette::ButtonGo, 42),
+      ConfirmKeyLabel);
   Closes(start, login.root);
   Ui::Keys(login.root, start, nullptr);
   hud.panelLoginName = login.root;
@@ -186,18 +189,19 @@ void TutorialPages(HudParts& hud) {
   carousel->Mode = Morvane::Enum::TypeScroll::gesture;
   carousel->Offset = offset;
   // Swiping works; the arrows call the same moves by their own actions.
-  carousel->Left = Ui::Button(page1.window, "Previous", KeyedCaption("Previous", "上一页"), UiRect::Bottom({-400, 40}, {280, 96}),
-                              Palette::ButtonQuiet, 38);
-  carousel->Right = Ui::Button(page1.window, "Next", KeyedCaption("Next", "下一页"), UiRect::Bottom({400, 40}, {280, 96}),
-                               Palette::Button, 38);
+  carousel->Left = WithActionKey(
+      Ui::Button(page1.window, "Previous", "上一页", UiRect::Bottom({-400, 40}, {280, 96}), Palette::ButtonQuiet, 38));
+  carousel->Right = WithActionKey(
+      Ui::Button(page1.window, "Next", "下一页", UiRect::Bottom({400, 40}, {280, 96}), Palette::Button, 38));
   const engine::Ref<Morvane::Helper::Scrolling> target(carousel);
   carousel->Left->onClick.AddAuthoredListener(target, [](Morvane::Helper::Scrolling& s) { s.ClickLeft(); });
   carousel->Right->onClick.AddAuthoredListener(target, [](Morvane::Helper::Scrolling& s) { s.ClickRight(); });
   Ui::Label(page1.window, "SwipeHint", "按住卡片左右拖动也可以翻页", UiRect::Bottom({0, 158}, {800, 36}), 26,
             TextAnchor::MiddleCenter, Palette::TextSoft);
-  auto* gotIt = Closes(Ui::Button(page1.window, "Close", WithKey(ConfirmKeyLabel, "知道了"), UiRect::Bottom({0, 40}, {360, 96}),
-                                  Palette::ButtonGo, 40),
-                       page1.root);
+  auto* gotIt = Closes(
+      WithKey(Ui::Button(page1.window, "Close", "知道了", UiRect::Bottom({0, 40}, {360, 96}), Palette::ButtonGo, 40),
+              ConfirmKeyLabel),
+      page1.root);
   Ui::Keys(page1.root, gotIt, gotIt);
   hud.panelTutorial1 = page1.root;
 }

@@ -40,11 +40,12 @@ constexpr const char* Separator = "  ·  ";
 
 bool Shown(const Ref<Button>& button) { return button && button->GetGameObject()->ActiveInHierarchy(); }
 
-// A button's caption, with the key it shows ("E 拆箱").
+// A button's caption as the player sees it: with its key ("E 拆箱") where
+// there are keys.
 std::string Caption(const Ref<Button>& button) {
   if (!button) return {};
   const auto* text = button->GetGameObject()->GetComponentInChildren<engine::Text>(true);
-  return text ? text->text : std::string();
+  return text ? std::string(text->Shown()) : std::string();
 }
 
 // "「E 拆箱」", to name a key in a sentence.

@@ -6,6 +6,8 @@
 #include <string>
 
 #include "e2e/PlayerShopTest.h"
+#include "engine/input/Input.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
 #include "game/stock/KeshShelf.h"
 #include "game/stock/TriggerShelf.h"
@@ -28,6 +30,9 @@ class AimHintTest : public PlayerShopTest {
     return Line("GoalHint");
   }
   static bool Has(const std::string& line, const std::string& part) { return line.find(part) != std::string::npos; }
+  static std::string Shown(const engine::Ref<engine::Button>& button) {
+    return std::string(button->GetGameObject()->GetComponentInChildren<engine::Text>(true)->Shown());
+  }
 };
 
 TEST_F(AimHintTest, TheLinesNameTheTargetItsContentsAndTheKeysAndLeadThroughTheFirstSteps) {
@@ -95,6 +100,34 @@ TEST_F(AimHintTest, TheLinesNameTheTargetItsContentsAndTheKeysAndLeadThroughTheF
   EXPECT_TRUE(Has(Aim(), "店门（开着）")) << Aim();
   EXPECT_TRUE(Has(Goal(), "收银台")) << Goal();
   EXPECT_EQ(shop_->Engine().HookErrors(), 0);
+}
+
+TEST_F(AimHintTest, OnATouchScreenTheButtonsAndLinesNameNoKeys) {
+  ASSERT_FALSE(HasFatalFailure());
+  engine::Input::SetTouchControls(true);
+  EXPECT_TRUE(Has(Goal(), "电脑前按「互动」")) << Goal();
+  bot_->WalkPath({{-2.0f, 0}, {-4.6f, 3.5f}});
+  bot_->AimAt(PlayerBot::Middle(shop_->Named("InteractComputer")));
+  EXPECT_TRUE(Has(Aim(), "电脑") && Has(Aim(), "互动")) << Aim();
+  EXPECT_FALSE(Has(Aim(), "E ")) << Aim();
+
+  struct Case {
+    const engine::Ref<engine::Button>& button;
+    const char* onTouch;
+    const char* withKeys;
+  } cases[] = {
+      {Links().BtnInteract, "互动", "E 互动"}, {Links().UnpackItem, "拆箱", "E 拆箱"},
+      {Links().PlaceBtn, "放置", "空格 放置"}, {Links().EmptyHand, "空手", "1 空手"},
+      {Links().TurnOff, "关闭", "Esc 关闭"},   {Links().Shop, "进货", "进货"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Shown(c.button), c.onTouch);
+
+  // A keyboard player again: the keys come back, on the buttons and in the lines.
+  engine::Input::SetTouchControls(false);
+  shop_->Frames(2);
+  for (const Case& c : cases) EXPECT_EQ(Shown(c.button), c.withKeys);
+  EXPECT_TRUE(Has(Aim(), "E 互动")) << Aim();
+  EXPECT_TRUE(Has(Goal(), "电脑前按「E 互动」")) << Goal();
 }
 
 }  // namespace

@@ -8,16 +8,18 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Quaternion.h"
 #include "engine/core/Transform.h"
+#include "engine/input/Input.h"
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/RenderSettings.h"
 #include "engine/render/gl/FrameRenderer.h"
 #include "engine/render/gl/Gl.h"
 #include "engine/render/gl/UiFonts.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
-#include "engine/ui/Slider.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "window/support/WindowTest.h"
 
@@ -303,6 +305,32 @@ TEST_P(RenderUi, IconsForSpritesDifferByNameAndKeepTheirLetter) {
   EXPECT_EQ(gl::UiPainter::IconLetter("icon_apple"), static_cast<uint32_t>('I'));
   EXPECT_EQ(gl::UiPainter::IconLetter("牛奶"), 0x725Bu);
   EXPECT_TRUE(renderer.Fonts().HasGlyph(0x725B)) << "icon letters are baked like any text";
+}
+
+TEST_P(RenderUi, AButtonsKeyIsDrawnBeforeItsCaptionOnlyWhereThereAreKeys) {
+  Engine engine;
+  GameObject* canvas = AddCanvas();
+  // 960 reference units apart: 640 whole pixels at 1280 × 720.
+  GameObject* keyed = AddButton(canvas, "keyed", {-480, 0}, "E 互动", nullptr)->GetGameObject();
+  keyed->GetComponentInChildren<Text>()->keyPrefix = "E ";
+  GameObject* plain = AddButton(canvas, "plain", {480, 0}, "互动", nullptr)->GetGameObject();
+  gl::FrameRenderer renderer;
+  const Rect a = PixelRectOf(engine, *keyed, 1280, 720), b = PixelRectOf(engine, *plain, 1280, 720);
+  ASSERT_EQ(b.x - a.x, 640.0f);
+  // Pixels of the keyed button that differ from the same place on the plain one.
+  const auto differing = [&](const Picture& p) {
+    int n = 0;
+    for (int y = static_cast<int>(a.y); y < static_cast<int>(a.y + a.height); ++y)
+      for (int x = static_cast<int>(a.x); x < static_cast<int>(a.x + a.width); ++x)
+        n += Near(p.At(x, y), p.At(x + 640, y), 0.1f) ? 0 : 1;
+    return n;
+  };
+  const Picture withKeys = Render(engine, renderer, 1280, 720);
+  EXPECT_GT(differing(withKeys), 30) << "the key drawn before the caption";
+  Input::SetTouchControls(true);
+  const Picture onTouch = Render(engine, renderer, 1280, 720);
+  EXPECT_EQ(differing(onTouch), 0) << "on a touch screen the caption alone, as on a button without a key";
+  EXPECT_GT(onTouch.CountDifferent(a, {0.2f, 0.6f, 0.3f, 1}, 0.2f), 30) << "the caption is drawn";
 }
 
 TEST_P(RenderUi, NewCharactersInTheSceneAreBakedBeforeTheyAreDrawn) {

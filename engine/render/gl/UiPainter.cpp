@@ -425,12 +425,12 @@ void UiPainter::Paint(ImDrawList& list, const UiLayout& layout, const UiPointer&
         Color color = node.text->color * tint;
         if (std::find(selected.begin(), selected.end(), node.text) != selected.end()) {
           // The whole text selected: the first key typed replaces it.
-          for (const TextLines::Line& line : LayOutText(node.text->text, size, px, node.text->alignment).lines)
+          for (const TextLines::Line& line : LayOutText(node.text->Shown(), size, px, node.text->alignment).lines)
             list.AddRectFilled(ImVec2(line.origin.x - 2, line.origin.y), ImVec2(line.origin.x + line.width + 2, line.origin.y + size),
                                ToU32({0.2f, 0.45f, 0.85f, 0.9f}));
           color = Color::White();
         }
-        DrawText(list, node.text->text, size, px, node.text->alignment, color);
+        DrawText(list, node.text->Shown(), size, px, node.text->alignment, color);
       }
       if (field && !shownBy) {
         const float size = 0.5f * px.height;

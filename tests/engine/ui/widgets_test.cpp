@@ -7,6 +7,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
+#include "engine/input/Input.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
@@ -191,6 +192,32 @@ TEST(Layout, ShownNeedsAnActiveChainUnderAnEnabledCanvas) {
   text->SetEnabled(false);
   EXPECT_FALSE(engine::ui::IsShown(*text)) << "a disabled widget is not drawn";
   EXPECT_TRUE(engine::ui::IsShown(*text->GetGameObject()));
+}
+
+TEST(Text, TheKeyBeforeACaptionIsShownOnlyWhereThereAreKeys) {
+  Engine engine;
+  struct Case {
+    const char* text;
+    const char* keyPrefix;
+    bool touch;
+    const char* shown;
+  } cases[] = {
+      {"E 拆箱", "E ", false, "E 拆箱"},
+      {"E 拆箱", "E ", true, "拆箱"},
+      {"空格 放置", "空格 ", true, "放置"},
+      {"E 拆箱", "", true, "E 拆箱"},        // no key marked: all of it
+      {"拆箱", "E ", true, "拆箱"},          // rewritten since, without its key
+      {"E", "E ", true, "E"},                // shorter than the key
+      {"Esc 关闭", "E ", true, "Esc 关闭"},  // another key: not cut into
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.text) + " / " + c.keyPrefix + (c.touch ? " / touch" : " / keys"));
+    engine::Input::SetTouchControls(c.touch);
+    engine::Text text(c.text);
+    text.keyPrefix = c.keyPrefix;
+    EXPECT_EQ(text.Shown(), c.shown);
+    EXPECT_EQ(text.text, c.text) << "what is shown is chosen, the text stays";
+  }
 }
 
 // --------------------------------------------------------------- input field
