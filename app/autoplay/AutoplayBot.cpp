@@ -721,6 +721,7 @@ void AutoplayBot::PutDownHeldBox() {
   if (!held) return;
   auto* flags = engine::FindObjectOfType<BooleanManager>();
   if (Occupied(held->Slots) == 0 && flags && !flags->IsClosed && TrashHeldBox()) return;
+  if (boxBeforeAUnit_ && PutDownBeforeAUnit()) return;
   // Boxes carve the floor customers walk on: a box by a shelf unit's front
   // would keep them from the goods. Spare boxes go by the east wall, on the
   // spot with the fewest boxes.
@@ -747,6 +748,31 @@ void AutoplayBot::PutDownHeldBox() {
     Run(1.0f);
   }
   if (Character().BoxHolding) Fail("a box could not be put down");
+}
+
+// Drops the box in hand on the spot where customers take a unit's goods,
+// the units in turn.
+bool AutoplayBot::PutDownBeforeAUnit() {
+  for (size_t turn = 0; turn < PlanCount; ++turn) {
+    const size_t plan = (static_cast<size_t>(drops_) + turn) % PlanCount;
+    KeshShelf* unit = UnitAt(plan);
+    if (!unit || !unit->PointTarget) continue;
+    Vector3 spot = unit->PointTarget->GetTransform()->Position();
+    spot.y = Floor;
+    const Vector3 front = FrontOf(plan);
+    if (!WalkTo(front.x, front.z)) return false;
+    ++drops_;
+    AimAt(spot);
+    Frames(2);
+    KeshLinker& links = *Controller().LinkerController;
+    if (Shown(links.DropBtn.Get()) && links.DropBtn->interactable) Press(links.DropBtn.Get(), "the drop button");
+    Run(1.0f);
+    if (Character().BoxHolding) return false;
+    Step("left a box where customers stand at a shelf unit");
+    boxBeforeAUnit_ = false;
+    return true;
+  }
+  return false;
 }
 
 // Carries the box in hand out to the dumpster and drops it in.

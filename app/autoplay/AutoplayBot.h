@@ -45,6 +45,10 @@ class AutoplayBot {
   // Ends the day early, after the first sample for which `done` holds.
   void StopWhen(std::function<bool(const DaySample&)> done) { stopWhen_ = std::move(done); }
 
+  // The day's first spare box goes down where customers stand to take a
+  // unit's goods, as a careless player leaves it, instead of by the east wall.
+  void LeaveABoxBeforeAUnit() { boxBeforeAUnit_ = true; }
+
   // Plays until the day's time is used up; returns the report.
   DayReport Play();
 
@@ -115,6 +119,7 @@ class AutoplayBot {
   void ClearEmptyBoxes();
   bool TrashHeldBox();
   void PutDownHeldBox();
+  bool PutDownBeforeAUnit();
   void Step(const std::string& what);
   bool AimAndPress(const std::function<engine::Vector3()>& target, engine::Button* button, const char* what);
   void Pay(CashRegister& counter);
@@ -134,6 +139,7 @@ class AutoplayBot {
   DayReport report_;
   ShopAudit audit_;
   bool booksOpen_ = false;
+  bool boxBeforeAUnit_ = false;
   int32_t drops_ = 0;  // money or goods moved that the report has not caught up with
   struct Spending;
   std::vector<std::string> stepTexts_;

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -19,16 +20,19 @@
 
 namespace {
 
-// Short days: the boxes still pile up in front of the units, and the fault
-// they caused (customers standing for ever before units they could not
-// reach, holding them from everyone) left the shop selling nothing from the
-// ninth of them on.
+// Short days: the boxes still pile up, and the fault they caused (customers
+// standing for ever before units they could not reach, holding them from
+// everyone) left the shop selling nothing from the ninth of them on. Where
+// the bot's boxes pile up changes with the game, so on every third day it
+// also leaves one where customers stand at a unit, as a careless player
+// does; with the fault, the day after the first such box sold nothing.
 constexpr int Days = 40;
 constexpr int DaySeconds = 240;
+constexpr int CarelessEvery = 3;
 
 TEST(FortyDays, EveryDaySellsAndNobodyStandsForTwoMinutes) {
   testing_support::TempDir dir;
-  int gaveUp = 0;
+  int gaveUp = 0, leftBeforeUnits = 0;
   for (int day = 1; day <= Days; ++day) {
     SCOPED_TRACE("day " + std::to_string(day));
     engine::Input::Reset();
@@ -39,16 +43,23 @@ TEST(FortyDays, EveryDaySellsAndNobodyStandsForTwoMinutes) {
     ASSERT_TRUE(options) << error;
     app::Launch launch(*options);
     autoplay::AutoplayBot bot(launch.Engine(), DaySeconds);
+    if (day % CarelessEvery == 2) bot.LeaveABoxBeforeAUnit();
     const autoplay::DayReport report = bot.Play();
     const auto unreachable = report.lost.find("could not reach its shelf unit");
     gaveUp += unreachable == report.lost.end() ? 0 : unreachable->second;
-    std::printf("day %2d: %3d goods sold, %7.2f$, %d stuck, longest visit %3.0f s\n", day, report.goodsSold,
-                report.sales, report.stuckCustomers, report.longestVisit);
+    const bool left = std::any_of(report.steps.begin(), report.steps.end(), [](const std::string& step) {
+      return step.starts_with("left a box where customers stand");
+    });
+    leftBeforeUnits += left;
+    std::printf("day %2d: %3d goods sold, %7.2f$, %d stuck, longest visit %3.0f s%s\n", day, report.goodsSold,
+                report.sales, report.stuckCustomers, report.longestVisit, left ? ", a box left before a unit" : "");
     EXPECT_GE(report.goodsSold, 1) << report.Text();
     EXPECT_EQ(report.stuckCustomers, 0) << report.Text();
     EXPECT_EQ(launch.Engine().HookErrors(), 0);
   }
   std::printf("customers who gave up a unit they could not reach: %d\n", gaveUp);
+  // Most careless days had a spare box to leave.
+  EXPECT_GE(leftBeforeUnits, Days / CarelessEvery / 2);
   engine::Input::Reset();
 }
 
