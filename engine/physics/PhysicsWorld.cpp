@@ -77,6 +77,31 @@ bool PairFilter::needBroadphaseCollision(btBroadphaseProxy* proxy0, btBroadphase
   return world_.PairAllowed(ProxyOf(proxy0), ProxyOf(proxy1));
 }
 
+btScalar Solver::solveGroup(btCollisionObject** bodies, int numBodies, btPersistentManifold** manifolds,
+                            int numManifolds, btTypedConstraint** constraints, int numConstraints,
+                            const btContactSolverInfo& info, btIDebugDraw* debugDrawer, btDispatcher* dispatcher) {
+  struct Key {
+    uint32_t lo, hi;
+    int partLo, partHi;
+    auto operator<=>(const Key&) const = default;
+  };
+  auto keyOf = [](const btPersistentManifold* m) {
+    const Proxy* a = ProxyOf(m->getBody0());
+    const Proxy* b = ProxyOf(m->getBody1());
+    const uint32_t ia = a ? a->id : 0, ib = b ? b->id : 0;
+    int pa = -1, pb = -1;
+    if (m->getNumContacts() > 0) {
+      pa = m->getContactPoint(0).m_index0;
+      pb = m->getContactPoint(0).m_index1;
+    }
+    return ia <= ib ? Key{ia, ib, pa, pb} : Key{ib, ia, pb, pa};
+  };
+  std::stable_sort(manifolds, manifolds + numManifolds,
+                   [&](const btPersistentManifold* x, const btPersistentManifold* y) { return keyOf(x) < keyOf(y); });
+  return btSequentialImpulseConstraintSolver::solveGroup(bodies, numBodies, manifolds, numManifolds, constraints,
+                                                         numConstraints, info, debugDrawer, dispatcher);
+}
+
 bool Dispatcher::needsCollision(const btCollisionObject* body0, const btCollisionObject* body1) {
   const Proxy* a = ProxyOf(body0);
   const Proxy* b = ProxyOf(body1);

@@ -139,6 +139,18 @@ class Dispatcher final : public btCollisionDispatcher {
   const WorldImpl& world_;
 };
 
+// Solves the contacts of a step in an order of their own (by the ids of the
+// two sides, then the parts touching) instead of the order Bullet happened
+// to make them in, which follows every contact made and dropped before,
+// objects that never push included. So the outcome of a step depends only on
+// what touches.
+class Solver final : public btSequentialImpulseConstraintSolver {
+ public:
+  btScalar solveGroup(btCollisionObject** bodies, int numBodies, btPersistentManifold** manifolds, int numManifolds,
+                      btTypedConstraint** constraints, int numConstraints, const btContactSolverInfo& info,
+                      btIDebugDraw* debugDrawer, btDispatcher* dispatcher) override;
+};
+
 inline Proxy* ProxyOf(const btCollisionObject* object) {
   return object ? static_cast<Proxy*>(object->getUserPointer()) : nullptr;
 }
@@ -332,7 +344,7 @@ class WorldImpl {
   Dispatcher dispatcher_;
   PairCache pairs_;
   btDbvtBroadphase broadphase_;
-  btSequentialImpulseConstraintSolver solver_;
+  Solver solver_;
   btDiscreteDynamicsWorld world_;
   PairFilter filter_;
 

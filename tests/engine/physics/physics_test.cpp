@@ -406,6 +406,46 @@ TEST(PhysicsBodies, DroppedBoxesComeToRestOnTheFloorAndOnEachOther) {
   EXPECT_NEAR(upper->GetTransform()->Position().y, 0.5f, 0.03f);
 }
 
+// How a pile falls depends on what touches in it alone: boxes dropped and
+// thrown away elsewhere meanwhile, whose contacts come and go, change none of
+// its poses by a bit.
+TEST(PhysicsBodies, APileFallsTheSameWhateverComesAndGoesElsewhere) {
+  const auto pile = [](bool busyElsewhere) {
+    engine::Engine engine;
+    MakeFloor();
+    MakeBox("Far floor", {30, -0.5f, 0}, {10, 1, 10});
+    std::vector<GameObject*> boxes;
+    for (int i = 0; i < 8; ++i) {
+      const float f = static_cast<float>(i);
+      boxes.push_back(MakeBox("Box" + std::to_string(i), {0.35f * (f - 3.5f), 0.6f + 0.9f * f, 0.25f * static_cast<float>(i % 3)},
+                              {1, 1, 1}));
+      boxes.back()->AddComponent<Rigidbody>();
+    }
+    std::vector<GameObject*> elsewhere;
+    for (int i = 0; i < 240; ++i) {
+      if (busyElsewhere && i % 5 == 0) {
+        elsewhere.push_back(MakeBox("Dropped", {30 + 0.1f * static_cast<float>(i % 7), 0.55f, 0}, {1, 1, 1}));
+        elsewhere.back()->AddComponent<Rigidbody>();
+        if (elsewhere.size() > 3) {
+          engine::Destroy(elsewhere.front());
+          elsewhere.erase(elsewhere.begin());
+        }
+      }
+      engine.Frame(Step);
+    }
+    std::vector<float> poses;
+    for (GameObject* box : boxes) {
+      const Vector3 p = box->GetTransform()->Position();
+      const Quaternion q = box->GetTransform()->Rotation();
+      poses.insert(poses.end(), {p.x, p.y, p.z, q.x, q.y, q.z, q.w});
+    }
+    return poses;
+  };
+  const std::vector<float> alone = pile(false);
+  ASSERT_LT(alone[1], 1.0f);  // the first box lies on the floor, under the others
+  EXPECT_EQ(pile(true), alone);
+}
+
 TEST(PhysicsBodies, KinematicHoldsAndDynamicFallsAgain) {
   engine::Engine engine;
   MakeFloor();
