@@ -136,18 +136,27 @@ inline void StageCustomer(NPC& c, int32_t i, const std::vector<KeshShelf*>& unit
   }
 }
 
+// Sends every customer away and keeps new ones from coming; false when the
+// shop has no spawner.
+inline bool NoCustomers(engine::Engine& engine) {
+  KeshNPC* spawner = engine::FindObjectOfType<KeshNPC>();
+  if (!spawner) return false;
+  for (NPC* c : engine::FindObjectsOfType<NPC>()) engine::Destroy(c->GetGameObject());
+  spawner->LimitCharacter = -1000000;
+  engine.Frame(FrameTime);
+  return true;
+}
+
 // Opens the loaded shop to exactly `customers` customers (the spawner adds
 // no more, however many pay), one in each phase in turn over the shelf
 // units, and lets them be under way for half a second. False when the shop
 // did not come up with `units` shelf units.
 inline bool OpenWithCustomers(engine::Engine& engine, int32_t customers, size_t units) {
   std::vector<KeshShelf*> shelves = engine::FindObjectsOfType<KeshShelf>();
-  KeshNPC* spawner = engine::FindObjectOfType<KeshNPC>();
   BooleanManager* flags = engine::FindObjectOfType<BooleanManager>();
-  if (shelves.size() != units || !spawner || !flags) return false;
+  if (shelves.size() != units || !flags || !NoCustomers(engine)) return false;
   flags->IsClosed = false;
-  for (NPC* c : engine::FindObjectsOfType<NPC>()) engine::Destroy(c->GetGameObject());
-  spawner->LimitCharacter = -1000000;
+  KeshNPC* spawner = engine::FindObjectOfType<KeshNPC>();
   std::vector<NPC*> made;
   for (int32_t i = 0; i < customers; ++i) made.push_back(spawner->SpawnCustomer());
   engine.Frame(FrameTime);  // their own start-up

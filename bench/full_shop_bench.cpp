@@ -105,13 +105,16 @@ void BM_FullShopFrame(benchmark::State& state) {
 // Four seconds of play: the mix of phases barely changes.
 BENCHMARK(BM_FullShopFrame)->Unit(benchmark::kMicrosecond)->Iterations(240);
 
-// The shop with nothing in it yet: closed, no customers, no goods.
+// The shop with nothing in it yet: closed, no customers, no goods, the
+// player standing at the door.
 void BM_EmptyShopFrame(benchmark::State& state) {
   engine::Log::SetEnabled(false);
   engine::MemoryStore store;
   engine::Prefs::Scope scope(store);
   bench::ReturningShop(store, false);
   auto shop = bench::SettledShop(3.0f);
+  if (!bench::NoCustomers(*shop)) state.SkipWithError("the shop has no spawner");
+  shop->RunFor(1.0f, FrameTime);
   for (auto _ : state) shop->Frame(FrameTime);
   engine::Log::SetEnabled(true);
 }

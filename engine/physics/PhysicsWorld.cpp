@@ -22,6 +22,7 @@ void PhysicsWorld::SimulationStepOnly(float dt) { impl_->SimulationStepOnly(dt);
 uint64_t PhysicsWorld::SceneryRevision() const { return impl_->SceneryRevision(); }
 int PhysicsWorld::ColliderCount() const { return impl_->ColliderCount(); }
 int PhysicsWorld::BodyCount() const { return impl_->BodyCount(); }
+int PhysicsWorld::BulletObjectCount() const { return impl_->BulletObjectCount(); }
 
 }  // namespace engine
 
@@ -103,14 +104,16 @@ btScalar Solver::solveGroup(btCollisionObject** bodies, int numBodies, btPersist
 }
 
 bool Dispatcher::needsCollision(const btCollisionObject* body0, const btCollisionObject* body1) {
-  const Proxy* a = ProxyOf(body0);
-  const Proxy* b = ProxyOf(body1);
-  if (!a || !b || !world_.LayersCollide(a->layer, b->layer)) return false;
-  // Moving colliders sleep in Bullet (see AddToBullet), but their contacts
-  // (triggers above all) stay current as if they were awake.
-  const ColliderState* ca = AsCollider(const_cast<Proxy*>(a));
-  const ColliderState* cb = AsCollider(const_cast<Proxy*>(b));
-  if ((ca && ca->Moving()) || (cb && cb->Moving()))
+  Proxy* a = ProxyOf(body0);
+  Proxy* b = ProxyOf(body1);
+  if (!a || !b) return false;
+  const ColliderState* ca = AsCollider(a);
+  const ColliderState* cb = AsCollider(b);
+  // Moving colliders and resting bodies sleep in Bullet (see AddToBullet),
+  // but their trigger contacts stay current as if they were awake.
+  const bool bodyInTrigger = (AsBody(a) && cb && cb->trigger) || (AsBody(b) && ca && ca->trigger);
+  if (!bodyInTrigger && !world_.LayersCollide(a->layer, b->layer)) return false;
+  if (bodyInTrigger || (ca && ca->Moving()) || (cb && cb->Moving()))
     return body0->checkCollideWith(body1) && body1->checkCollideWith(body0);
   return btCollisionDispatcher::needsCollision(body0, body1);
 }
@@ -118,11 +121,16 @@ bool Dispatcher::needsCollision(const btCollisionObject* body0, const btCollisio
 // Which pairs the broad phase keeps. Fixed scenery never pairs with fixed
 // scenery, so thousands of static colliders cost nothing per step.
 bool WorldImpl::PairAllowed(const Proxy* a, const Proxy* b) const {
-  if (!a || !b || a == b || !LayersCollide(a->layer, b->layer)) return false;
+  if (!a || !b || a == b) return false;
   const auto* ca = a->kind == Proxy::Kind::Collider ? static_cast<const ColliderState*>(a) : nullptr;
   const auto* cb = b->kind == Proxy::Kind::Collider ? static_cast<const ColliderState*>(b) : nullptr;
   const auto* ba = a->kind == Proxy::Kind::Body ? static_cast<const BodyState*>(a) : nullptr;
   const auto* bb = b->kind == Proxy::Kind::Body ? static_cast<const BodyState*>(b) : nullptr;
+  // A body's solids meet trigger volumes through its compound, each on its
+  // own layer: the contacts are sorted out child by child.
+  if (const BodyState* body = ba ? ba : bb; body && (ca ? ca : cb) && (ca ? ca : cb)->trigger)
+    return (ca ? ca : cb)->body != body && body->HasSolids();
+  if (!LayersCollide(a->layer, b->layer)) return false;
   if (ca && cb) {
     // Trigger contacts need a body (or the character) on one side.
     if (!ca->trigger && !cb->trigger) return false;
@@ -196,7 +204,29 @@ void PairCache::removeOverlappingPairsContainingProxy(btBroadphaseProxy* proxy, 
 
 // ------------------------------------------------------------------ change notification
 
-void ColliderState::TransformChanged() { world->QueueSync(*this); }
+void ColliderState::TransformChanged() {
+  if (InCompoundOnly()) {
+    poseStale = true;
+    // Carried along by its body's step: nothing about it changed but where it is.
+    if (world->WritingBack() == body) return;
+  }
+  world->QueueSync(*this);
+}
+
+ColliderState& WorldImpl::Fresh(ColliderState& s) {
+  if (!s.poseStale) return s;
+  s.poseStale = false;
+  s.geometry = s.collider->Geometry();
+  const btTransform t(ToBt(s.geometry.rotation), ToBt(s.geometry.center));
+  s.bullet.setWorldTransform(t);
+  s.bullet.setInterpolationWorldTransform(t);
+  return s;
+}
+
+ColliderState* WorldImpl::SolidAt(const BodyState& b, int child) {
+  if (child >= 0 && child < static_cast<int>(b.solids.size())) return b.solids[static_cast<size_t>(child)];
+  return b.direct && !b.solids.empty() ? b.solids.front() : nullptr;
+}
 
 void BodyState::TransformChanged() {
   if (world->WritingBack() != this) world->QueueSync(*this);
@@ -268,12 +298,12 @@ void WorldImpl::SetGravity(const Vector3& gravity) {
 // ------------------------------------------------------------------ bullet membership
 
 void WorldImpl::AddToBullet(ColliderState& s) {
+  if (s.InCompoundOnly()) return;
   int flags = s.bullet.getCollisionFlags() & ~(btCollisionObject::CF_STATIC_OBJECT |
                                                btCollisionObject::CF_KINEMATIC_OBJECT |
                                                btCollisionObject::CF_NO_CONTACT_RESPONSE);
   flags |= s.Moving() ? btCollisionObject::CF_KINEMATIC_OBJECT : btCollisionObject::CF_STATIC_OBJECT;
-  // A body's solids collide through the body's compound, not on their own.
-  if (s.trigger || s.body) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
+  if (s.trigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
   s.bullet.setCollisionFlags(flags);
   world_.addCollisionObject(&s.bullet, 1, -1);
   if (!s.Moving()) NoteFixedAdded();
@@ -389,6 +419,7 @@ void WorldImpl::Attach(ColliderState& s, BodyState* body) {
 }
 
 void WorldImpl::PlaceCollider(ColliderState& s) {
+  Fresh(s);
   const btTransform t(ToBt(s.geometry.rotation), ToBt(s.geometry.center));
   s.bullet.setWorldTransform(t);
   s.bullet.setInterpolationWorldTransform(t);
@@ -520,6 +551,7 @@ void WorldImpl::SyncCollider(ColliderState& s) {
   const ColliderGeometry g = s.collider->Geometry();
   const bool reshape = s.shapeDirty || !SameShape(g, s.geometry);
   s.geometry = g;
+  s.poseStale = false;
   if (reshape) {
     retiredShapes_.push_back(std::move(s.shape));
     BuildShape(s);
@@ -905,7 +937,25 @@ void WorldImpl::CollectContacts(std::vector<StoredTrigger>& triggers, std::vecto
     if (points == 0) continue;
     Proxy* p0 = ProxyOf(m->getBody0());
     Proxy* p1 = ProxyOf(m->getBody1());
-    if (!p0 || !p1 || !LayersCollide(p0->layer, p1->layer)) continue;
+    if (!p0 || !p1) continue;
+    // A body in a trigger volume: each touching solid of it is a pair.
+    if (BodyState* body = AsBody(p0) ? AsBody(p0) : AsBody(p1); body) {
+      ColliderState* volume = AsCollider(body == p0 ? p1 : p0);
+      if (volume && volume->trigger) {
+        const bool bodyFirst = body == p0;
+        for (int j = 0; j < points; ++j) {
+          const btManifoldPoint& pt = m->getContactPoint(j);
+          if (pt.getDistance() >= 0) continue;
+          ColliderState* solid = SolidAt(*body, bodyFirst ? pt.m_index0 : pt.m_index1);
+          if (!solid || !LayersCollide(solid->layer, volume->layer)) continue;
+          ColliderState* lo = solid->id < volume->id ? solid : volume;
+          ColliderState* hi = lo == solid ? volume : solid;
+          triggers.push_back({PairKey(lo->id, hi->id), lo, hi});
+        }
+        continue;
+      }
+    }
+    if (!LayersCollide(p0->layer, p1->layer)) continue;
     const bool swap = p1->id < p0->id;
     Proxy* a = swap ? p1 : p0;
     Proxy* b = swap ? p0 : p1;

@@ -44,6 +44,9 @@ class PhysicsWorld final : public Subsystem {
   // Colliders and bodies currently in the world.
   int ColliderCount() const;
   int BodyCount() const;
+  // Objects Bullet itself holds: one a body however many solids it carries,
+  // one for every other collider.
+  int BulletObjectCount() const;
 
   detail::WorldImpl& Impl() { return *impl_; }
 

@@ -23,21 +23,41 @@ constexpr int DepenetrationIterations = 4;
 constexpr float GroundProbe = 0.01f;
 constexpr float MinSkin = 0.005f;
 
-bool Blocks(const WorldImpl& world, const ColliderState& self, btBroadphaseProxy* proxy) {
-  const ColliderState* s = AsCollider(ProxyOf(proxy));
-  return s && s != &self && !s->trigger && world.LayersCollide(self.layer, s->layer);
+bool Blocks(const WorldImpl& world, const ColliderState& self, const ColliderState& s) {
+  return &s != &self && !s.trigger && world.LayersCollide(self.layer, s.layer);
+}
+
+// A body's solids that block the character, their poses up to date: they
+// are tested one by one, as the objects of their own they are not in Bullet.
+template <class Fn>
+void ForEachBlockingSolid(WorldImpl& world, const ColliderState& self, btBroadphaseProxy* proxy, Fn&& fn) {
+  if (BodyState* b = AsBody(ProxyOf(proxy)))
+    for (ColliderState* solid : b->solids)
+      if (Blocks(world, self, *solid)) fn(world.Fresh(*solid));
 }
 
 struct CharacterSweep final : btCollisionWorld::ConvexResultCallback {
-  CharacterSweep(const WorldImpl& w, const ColliderState& s, const btVector3& d) : world(w), self(s), dir(d) {}
-  const WorldImpl& world;
+  CharacterSweep(WorldImpl& w, const ColliderState& s, const btConvexShape& c, const btTransform& f,
+                 const btTransform& t, const btVector3& d)
+      : world(w), self(s), cast(c), from(f), to(t), dir(d) {}
+  WorldImpl& world;
   const ColliderState& self;
+  const btConvexShape& cast;
+  btTransform from, to;
   btVector3 dir;
   btVector3 normal{0, 0, 0};
   btVector3 point{0, 0, 0};
   bool hit = false;
 
-  bool needsCollision(btBroadphaseProxy* proxy) const override { return Blocks(world, self, proxy); }
+  bool needsCollision(btBroadphaseProxy* proxy) const override {
+    if (const ColliderState* s = AsCollider(ProxyOf(proxy))) return Blocks(world, self, *s);
+    auto* sweep = const_cast<CharacterSweep*>(this);
+    ForEachBlockingSolid(world, self, proxy, [&](ColliderState& solid) {
+      btCollisionWorld::objectQuerySingle(&cast, from, to, &solid.bullet, solid.shape.get(),
+                                          solid.bullet.getWorldTransform(), *sweep, 0);
+    });
+    return false;
+  }
   btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorldSpace) override {
     btVector3 n = normalInWorldSpace ? r.m_hitNormalLocal
                                      : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
@@ -55,15 +75,22 @@ struct CharacterSweep final : btCollisionWorld::ConvexResultCallback {
 };
 
 struct PenetrationTest final : btCollisionWorld::ContactResultCallback {
-  PenetrationTest(const WorldImpl& w, const ColliderState& s, const btCollisionObject& p)
-      : world(w), self(s), probe(p) {}
-  const WorldImpl& world;
+  PenetrationTest(WorldImpl& w, btCollisionWorld& b, const ColliderState& s, btCollisionObject& p)
+      : world(w), bullet(b), self(s), probe(p) {}
+  WorldImpl& world;
+  btCollisionWorld& bullet;
   const ColliderState& self;
-  const btCollisionObject& probe;
+  btCollisionObject& probe;
   float deepest = 0;
   btVector3 push{0, 0, 0};
 
-  bool needsCollision(btBroadphaseProxy* proxy) const override { return Blocks(world, self, proxy); }
+  bool needsCollision(btBroadphaseProxy* proxy) const override {
+    if (const ColliderState* s = AsCollider(ProxyOf(proxy))) return Blocks(world, self, *s);
+    auto* test = const_cast<PenetrationTest*>(this);
+    ForEachBlockingSolid(world, self, proxy,
+                         [&](ColliderState& solid) { bullet.contactPairTest(&probe, &solid.bullet, *test); });
+    return false;
+  }
   btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* wrap0, int, int,
                            const btCollisionObjectWrapper*, int, int) override {
     const float d = cp.getDistance();
@@ -100,7 +127,7 @@ float WorldImpl::Sweep(ColliderState& s, const Vector3& from, const Vector3& dir
   const float cast = length + skin;
   const btTransform start(btQuaternion::getIdentity(), ToBt(from));
   const btTransform end(btQuaternion::getIdentity(), ToBt(from + dir * cast));
-  CharacterSweep sweep(*this, s, ToBt(dir));
+  CharacterSweep sweep(*this, s, *s.sweepShape, start, end, ToBt(dir));
   world_.convexSweepTest(s.sweepShape.get(), start, end, sweep);
   if (!sweep.hit) return length;
   out.hit = true;
@@ -117,7 +144,7 @@ void WorldImpl::Depenetrate(ColliderState& s, Vector3& position) {
   probe.setCollisionShape(s.sweepShape.get());
   for (int i = 0; i < DepenetrationIterations; ++i) {
     probe.setWorldTransform(btTransform(btQuaternion::getIdentity(), ToBt(position)));
-    PenetrationTest test(*this, s, probe);
+    PenetrationTest test(*this, world_, s, probe);
     world_.contactTest(&probe, test);
     if (test.deepest > -1e-4f || test.push.length2() == 0) return;
     position += FromBt(test.push.normalized()) * (1e-4f - test.deepest);

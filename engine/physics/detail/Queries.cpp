@@ -33,19 +33,37 @@ inline bool RayBox(const btVector3& origin, const btVector3& inverse, const btDb
   return true;
 }
 
+// The colliders a broad-phase object stands for: itself, or a body's solids
+// (their poses brought up to date).
+template <class Fn>
+void ForEachCollider(WorldImpl& world, Proxy* p, Fn&& fn) {
+  if (ColliderState* s = AsCollider(p)) {
+    fn(*s);
+  } else if (BodyState* b = AsBody(p)) {
+    for (ColliderState* solid : b->solids) fn(world.Fresh(*solid));
+  }
+}
+
 struct AabbCollector final : btBroadphaseAabbCallback {
+  explicit AabbCollector(WorldImpl& w) : world(w) {}
+  WorldImpl& world;
   std::vector<ColliderState*> found;
   int32_t layerMask = Physics::AllLayers;
   QueryTriggers triggers = QueryTriggers::Collide;
 
   bool process(const btBroadphaseProxy* proxy) override {
-    ColliderState* s = AsCollider(ProxyOf(proxy));
-    if (s && Visible(*s, layerMask, triggers)) found.push_back(s);
+    ForEachCollider(world, ProxyOf(proxy), [&](ColliderState& s) {
+      if (Visible(s, layerMask, triggers)) found.push_back(&s);
+    });
     return true;
   }
 };
 
 struct SphereSweep final : btCollisionWorld::ConvexResultCallback {
+  explicit SphereSweep(WorldImpl& w) : world(w) {}
+  WorldImpl& world;
+  const btConvexShape* cast = nullptr;
+  btTransform from, to;
   Vector3 origin;
   float radius = 0;
   int32_t layerMask = Physics::AllLayers;
@@ -53,9 +71,19 @@ struct SphereSweep final : btCollisionWorld::ConvexResultCallback {
   ColliderState* hit = nullptr;
   btVector3 point{0, 0, 0}, normal{0, 0, 0};
 
+  bool Wanted(const ColliderState& s) const {
+    return Visible(s, layerMask, triggers) && !OverlapSphereGeometry(origin, radius, s.geometry);
+  }
   bool needsCollision(btBroadphaseProxy* proxy) const override {
-    ColliderState* s = AsCollider(ProxyOf(proxy));
-    return s && Visible(*s, layerMask, triggers) && !OverlapSphereGeometry(origin, radius, s->geometry);
+    Proxy* p = ProxyOf(proxy);
+    if (ColliderState* s = AsCollider(p)) return Wanted(*s);
+    // A body's solids are swept one by one, as objects of their own.
+    auto* self = const_cast<SphereSweep*>(this);
+    ForEachCollider(world, p, [&](ColliderState& s) {
+      if (Wanted(s))
+        btCollisionWorld::objectQuerySingle(cast, from, to, &s.bullet, s.shape.get(), s.bullet.getWorldTransform(), *self, 0);
+    });
+    return false;
   }
   btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorldSpace) override {
     if (r.m_hitFraction > m_closestHitFraction) return m_closestHitFraction;
@@ -107,15 +135,16 @@ bool WorldImpl::Raycast(const Vector3& origin, const Vector3& direction, float m
       if (e.enter > best) continue;
       if (e.node->isleaf()) {
         const auto* proxy = static_cast<const btBroadphaseProxy*>(e.node->data);
-        ColliderState* s = AsCollider(ProxyOf(proxy));
-        float t;
-        Vector3 n;
-        if (!s || !Visible(*s, layerMask, triggers) || !RayGeometry(s->geometry, origin, dir, best, t, n)) continue;
-        // Equal distances go to the older collider, so results do not depend on the trees.
-        if (found && t == best && s->id > found->id) continue;
-        best = t;
-        found = s;
-        normal = n;
+        ForEachCollider(*this, ProxyOf(proxy), [&](ColliderState& s) {
+          float t;
+          Vector3 n;
+          if (!Visible(s, layerMask, triggers) || !RayGeometry(s.geometry, origin, dir, best, t, n)) return;
+          // Equal distances go to the older collider, so results do not depend on the trees.
+          if (found && t == best && s.id > found->id) return;
+          best = t;
+          found = &s;
+          normal = n;
+        });
         continue;
       }
       const btDbvtNode* a = e.node->childs[0];
@@ -154,13 +183,16 @@ bool WorldImpl::SphereCast(const Vector3& origin, float radius, const Vector3& d
   SyncIfChanged();
 
   btSphereShape sphere(radius);
-  SphereSweep sweep;
+  SphereSweep sweep(*this);
+  sweep.cast = &sphere;
   sweep.origin = origin;
   sweep.radius = radius;
   sweep.layerMask = layerMask;
   sweep.triggers = triggers;
   const btTransform from(btQuaternion::getIdentity(), ToBt(origin));
   const btTransform to(btQuaternion::getIdentity(), ToBt(origin + dir * length));
+  sweep.from = from;
+  sweep.to = to;
   world_.convexSweepTest(&sphere, from, to, sweep);
   if (!sweep.hit) return false;
   hit.collider = sweep.hit->collider;
@@ -184,7 +216,7 @@ std::vector<Collider*> WorldImpl::OverlapBox(const Vector3& center, const Vector
   asGeometry.halfExtents = box.halfExtents;
   const Bounds bounds = GeometryBounds(asGeometry);
 
-  AabbCollector candidates;
+  AabbCollector candidates(*this);
   candidates.layerMask = layerMask;
   candidates.triggers = triggers;
   broadphase_.aabbTest(ToBt(bounds.Min()), ToBt(bounds.Max()), candidates);
@@ -202,7 +234,7 @@ std::vector<Collider*> WorldImpl::OverlapSphere(const Vector3& center, float rad
   if (!Finite(center) || !(radius >= 0)) return {};
   SyncIfChanged();
   const Vector3 r(radius, radius, radius);
-  AabbCollector candidates;
+  AabbCollector candidates(*this);
   candidates.layerMask = layerMask;
   candidates.triggers = triggers;
   broadphase_.aabbTest(ToBt(center - r), ToBt(center + r), candidates);

@@ -43,10 +43,13 @@ struct Proxy {
   std::vector<btBroadphaseProxy*> partners;
 };
 
-// One per collider in the world. Its Bullet object serves queries and
-// trigger contacts; solids that belong to a dynamic body also feed that
-// body's compound shape, which does the colliding. It watches its
-// transform: a move or a new layer queues it for the next sync.
+// One per collider in the world. A solid of a body lives only in the body's
+// compound shape, which does the colliding, the trigger contacts and the
+// queries' broad phase; its own Bullet object is never in the world, only
+// placed for the queries that test it. Every other collider (fixed
+// scenery, the character, triggers) is a Bullet object of its own. It
+// watches its transform: a move or a new layer queues it for the next sync,
+// except that a solid moved with its body only takes note.
 struct ColliderState : Proxy, TransformWatcher {
   ColliderState() : Proxy(Kind::Collider) {}
   void TransformChanged() override;
@@ -69,8 +72,11 @@ struct ColliderState : Proxy, TransformWatcher {
   bool trigger = false;
   bool shapeDirty = false;
   bool queued = false;  // in the world's list of colliders to sync
+  // A solid of a body that moved with it since `geometry` was worked out.
+  bool poseStale = false;
 
   bool Moving() const { return body != nullptr || character != nullptr; }
+  bool InCompoundOnly() const { return body != nullptr && !trigger; }
   // Fixed scenery and the character: solids that bodies can rest on or lean
   // against, so bodies around them wake when they move or go.
   bool Holds() const { return !trigger && body == nullptr; }
@@ -202,6 +208,11 @@ class WorldImpl {
   void QueueSync(BodyState& b);
   // The body whose pose the world is writing back: not a move to sync.
   const BodyState* WritingBack() const { return writingBack_; }
+  // The collider with its geometry and its Bullet object's pose current,
+  // for the queries that test it.
+  ColliderState& Fresh(ColliderState& s);
+  // A body's solid by the child index a contact names (-1: a direct shape).
+  static ColliderState* SolidAt(const BodyState& b, int child);
 
   // --- queries (Queries.cpp) ---------------------------------------------
   bool Raycast(const Vector3& origin, const Vector3& direction, float maxDistance, int32_t layerMask,
@@ -225,6 +236,7 @@ class WorldImpl {
   uint64_t SceneryRevision() const { return sceneryRevision_; }
   int ColliderCount() const { return static_cast<int>(colliders_.size()); }
   int BodyCount() const { return static_cast<int>(bodies_.size()); }
+  int BulletObjectCount() const { return world_.getNumCollisionObjects(); }
 
   bool PairAllowed(const Proxy* a, const Proxy* b) const;
 

@@ -374,7 +374,126 @@ TEST(PhysicsTriggers, NeedABodyOnOneSide) {
   EXPECT_TRUE(journal.empty());
 }
 
+// A body's solids live only in its compound: each still meets trigger
+// volumes on its own, on its own layer, and reports as itself.
+TEST(PhysicsTriggers, EachSolidOfABodyMeetsVolumesOnItsOwnLayer) {
+  std::vector<std::string> journal;
+  engine::Engine engine;
+  MakeBox("Volume", {0, 0, 0}, {2, 2, 2}, 0, true)->AddComponent<ContactLog>(&journal);
+  GameObject* cart = MakeBox("Cart", {5, 0, 0}, {0.5f, 0.5f, 0.5f});
+  auto* body = cart->AddComponent<Rigidbody>();
+  body->SetIsKinematic(true);
+  GameObject* seen = MakeBox("Seen", {6, 0, 0}, {0.5f, 0.5f, 0.5f});
+  GameObject* ignored = MakeBox("Ignored", {4, 0, 0}, {0.5f, 0.5f, 0.5f}, 9);
+  seen->GetTransform()->SetParent(cart->GetTransform());
+  ignored->GetTransform()->SetParent(cart->GetTransform());
+  Physics::IgnoreLayerCollision(0, 9);
+  Steps(engine, 2);
+  EXPECT_TRUE(journal.empty());
+
+  // Only the child on a layer that meets the volume's reports, as itself.
+  cart->GetTransform()->SetPosition({-2, 0, 0});
+  Steps(engine, 1);
+  EXPECT_EQ(journal, (std::vector<std::string>{"Volume.TriggerEnter(Seen)"}));
+  journal.clear();
+  cart->GetTransform()->SetPosition({2, 0, 0});
+  Steps(engine, 1);
+  EXPECT_EQ(journal, (std::vector<std::string>{"Volume.TriggerExit(Seen)"}));
+  journal.clear();
+  cart->GetTransform()->SetPosition({0, 0, 0});
+  Steps(engine, 1);
+  EXPECT_EQ(journal, (std::vector<std::string>{"Volume.TriggerEnter(Cart)", "Volume.TriggerEnter(Seen)"}));
+}
+
 // ------------------------------------------------------------------ rigid bodies
+
+// Every query sees a body's solids where the body's steps carried them, with
+// no sync of them in between.
+TEST(PhysicsBodies, QueriesFindTheSolidsOfABodyWhereItWentToRest) {
+  engine::Engine engine;
+  MakeFloor();
+  GameObject* box = MakeBox("Box", {0, 3, 0}, {1, 1, 1});
+  box->AddComponent<Rigidbody>();
+  GameObject* lid = MakeBox("Lid", {0.5f, 3.6f, 0}, {1, 0.2f, 1});
+  lid->GetTransform()->SetParent(box->GetTransform());
+  MakeBox("Wall", {0, 0.5f, 3}, {4, 1, 0.2f});
+  engine.RunFor(3.0f);
+  ASSERT_NEAR(box->GetTransform()->Position().y, 0.5f, 0.02f);
+  const Vector3 lidAt = lid->GetTransform()->Position();
+  ASSERT_NEAR(lidAt.y, 1.1f, 0.03f);
+
+  RaycastHit hit;
+  ASSERT_TRUE(Physics::Raycast(lidAt + Vector3(0, 2, 0), Vector3::Down(), hit, 5));
+  EXPECT_EQ(HitName(hit), "Lid");
+  EXPECT_NEAR(hit.point.y, lidAt.y + 0.1f, 0.03f);
+  ASSERT_TRUE(Physics::SphereCast(lidAt + Vector3(0, 2, 0), 0.1f, Vector3::Down(), hit, 5));
+  EXPECT_EQ(HitName(hit), "Lid");
+  const auto overlap = Physics::OverlapBox(lidAt, {0.1f, 0.05f, 0.1f});
+  ASSERT_EQ(overlap.size(), 1u);
+  EXPECT_EQ(overlap[0]->Name(), "Lid");
+
+  // The character is stopped by the box as by the wall.
+  GameObject* player = GameObject::Create("Player");
+  player->GetTransform()->SetPosition({-3, 1.05f, 0});
+  auto* character = player->AddComponent<engine::CharacterBody>();
+  character->SetHeight(2);
+  character->SetRadius(0.4f);
+  for (int i = 0; i < 60; ++i) character->Move({0.1f, 0, 0});
+  EXPECT_NEAR(player->GetTransform()->Position().x, -0.9f, 0.05f);
+  for (int i = 0; i < 60; ++i) character->Move({0, 0, 0.1f});
+  EXPECT_NEAR(player->GetTransform()->Position().z, 2.5f, 0.05f);
+}
+
+// A body is one Bullet object however many solids it carries; a solid that
+// turns trigger, or leaves the body, is an object of its own again, and one
+// switched off is found by nothing.
+TEST(PhysicsBodies, ABodyIsOneBulletObjectForAllItsSolids) {
+  engine::Engine engine;
+  MakeFloor();
+  GameObject* crate = MakeBox("Crate", {0, 0.5f, 0}, {1, 1, 1});
+  crate->AddComponent<Rigidbody>();
+  GameObject* walls[4];
+  for (int i = 0; i < 4; ++i) {
+    walls[i] = MakeBox("Wall" + std::to_string(i), {-0.45f + 0.3f * static_cast<float>(i), 1.2f, 0}, {0.1f, 0.4f, 1});
+    walls[i]->GetTransform()->SetParent(crate->GetTransform());
+  }
+  MakeBox("Sensor", {0, 0.5f, 0}, {0.5f, 0.5f, 0.5f}, 0, true)->GetTransform()->SetParent(crate->GetTransform());
+  engine.RunFor(2.0f);
+  auto& world = engine.GetSubsystem<engine::PhysicsWorld>();
+  EXPECT_EQ(world.ColliderCount(), 7);
+  EXPECT_EQ(world.BulletObjectCount(), 3);  // the floor, the crate, its sensor
+
+  const auto down = [](const GameObject* wall) {
+    RaycastHit hit;
+    const Vector3 at = wall->GetTransform()->Position();
+    Physics::Raycast({at.x, 5, at.z}, Vector3::Down(), hit, 10);
+    return HitName(hit);
+  };
+  EXPECT_EQ(down(walls[1]), "Wall1");
+
+  walls[1]->GetComponent<BoxCollider>()->SetIsTrigger(true);
+  Steps(engine, 1);
+  EXPECT_EQ(world.BulletObjectCount(), 4);
+  EXPECT_EQ(down(walls[1]), "Crate");  // rays pass trigger volumes
+  walls[1]->GetComponent<BoxCollider>()->SetIsTrigger(false);
+  Steps(engine, 1);
+  EXPECT_EQ(world.BulletObjectCount(), 3);
+  EXPECT_EQ(down(walls[1]), "Wall1");
+
+  walls[2]->GetComponent<BoxCollider>()->SetEnabled(false);
+  EXPECT_EQ(down(walls[2]), "Crate");
+  EXPECT_TRUE(Physics::OverlapBox(walls[2]->GetTransform()->Position(), {0.01f, 0.01f, 0.01f}).empty());
+
+  // Left standing where it was when the crate is carried off.
+  walls[3]->GetTransform()->SetParent(nullptr);
+  crate->GetComponent<Rigidbody>()->SetIsKinematic(true);
+  crate->GetTransform()->SetPosition({5, 0.5f, 0});
+  Steps(engine, 2);
+  EXPECT_EQ(world.BulletObjectCount(), 4);
+  EXPECT_EQ(down(walls[3]), "Wall3");
+  EXPECT_EQ(down(walls[0]), "Wall0");
+  EXPECT_NEAR(walls[0]->GetTransform()->Position().x, 4.55f, 0.02f);
+}
 
 TEST(PhysicsBodies, DroppedBoxesComeToRestOnTheFloorAndOnEachOther) {
   std::vector<std::string> journal;
