@@ -94,7 +94,7 @@ std::vector<ScreenPage> CatalogPages(const CatalogData& catalog, const Node& tem
       item.Level = entry.level;
       item.ImageIcon = Icons::Make(entry.icon, {GlyphOf(entry.model), Palette::CardLight, entry.model.color, entry.model.accent});
       item.OBJ = entry.model.isFurniture ? FurnitureModels::Build(furniture, entry).piece.Get()
-                                         : GoodsModels::Build(goods, entry.model).Get();
+                                         : GoodsModels::Build(goods, entry).Get();
       item.AddToBasket = entry.addToBasket;
       item.IsBigBox = entry.delivery == Delivery::BigBox;
       item.ShouldPlaceInside = entry.delivery == Delivery::InsideRoom;

@@ -88,6 +88,8 @@ bool CustomerAtTheDoor() {
 }
 
 // Points the main camera at a view for one drawing and puts it back after.
+// What hangs from the camera (the box in the player's hands) stays where
+// the player holds it.
 class ViewOverride {
  public:
   explicit ViewOverride(const std::optional<View>& view) {
@@ -96,21 +98,41 @@ class ViewOverride {
     t_ = camera->GetTransform();
     position_ = t_->LocalPosition();
     rotation_ = t_->LocalRotation();
+    for (int i = 0; i < t_->ChildCount(); ++i) {
+      engine::Transform* child = t_->GetChild(i);
+      held_.push_back({child, child->Position(), child->Rotation(), child->LocalPosition(), child->LocalRotation()});
+    }
     t_->SetPosition(view->eye);
     t_->SetRotation(engine::Quaternion::LookRotation(view->target - view->eye));
+    for (const Held& h : held_) {
+      h.t->SetPosition(h.position);
+      h.t->SetRotation(h.rotation);
+    }
   }
   ~ViewOverride() {
     if (!t_) return;
     t_->SetLocalPosition(position_);
     t_->SetLocalRotation(rotation_);
+    for (const Held& h : held_) {
+      h.t->SetLocalPosition(h.localPosition);
+      h.t->SetLocalRotation(h.localRotation);
+    }
   }
   ViewOverride(const ViewOverride&) = delete;
   ViewOverride& operator=(const ViewOverride&) = delete;
 
  private:
+  struct Held {
+    engine::Transform* t;
+    Vector3 position;
+    engine::Quaternion rotation;
+    Vector3 localPosition;
+    engine::Quaternion localRotation;
+  };
   engine::Transform* t_ = nullptr;
   Vector3 position_;
   engine::Quaternion rotation_;
+  std::vector<Held> held_;
 };
 
 // The live shop in the game's own window with its frame figures.
@@ -180,9 +202,9 @@ int main(int argc, char** argv) {
                       [](const autoplay::DaySample& s) { return s.storeOpen && CustomerAtTheDoor(); },
                       View{{2.8f, 1.65f, -10.6f}, {0, 1.3f, -5.5f}}});
     places.push_back({"2-shelves-stocked.png", [](const autoplay::DaySample& s) { return s.onShelves >= 40; },
-                      View{{1.15f, 1.6f, -1.4f}, {1.15f, 0.85f, 2.6f}}});
+                      View{{1.15f, 1.5f, 0.4f}, {1.15f, 0.85f, 2.6f}}});
     places.push_back({"3-counter-paying.png", [](const autoplay::DaySample&) { return CustomerPaying(); },
-                      View{{-2.5f, 1.7f, -1.0f}, {-5.1f, 1.0f, -2.9f}}});
+                      View{{-2.7f, 1.85f, -5.6f}, {-5.05f, 1.0f, -2.75f}}});
     places.push_back({"4-computer-open.png", [](const autoplay::DaySample&) { return ComputerOpen(); }, std::nullopt});
     places.push_back({"5-hour-cashier.png",
                       [seconds](const autoplay::DaySample& s) {

@@ -7,7 +7,8 @@ namespace content {
 
 // The model of one goods unit: a few coloured primitives about one unit
 // tall, standing on its origin, with a box collider so a unit on the
-// counter can be aimed at. Boxes hold units at scale 0.2 and shelves at 0.8
+// counter can be aimed at. Packed goods carry a printed label on their
+// front (-z): their colour, their icon and their name. Boxes hold units at scale 0.2 and shelves at 0.8
 // of their slot, so the slots size the goods.
 class GoodsModels {
  public:
@@ -15,7 +16,7 @@ class GoodsModels {
 
   static constexpr float Height = 1.0f;
 
-  static Node Build(const Node& parent, const CatalogModel& model);
+  static Node Build(const Node& parent, const CatalogEntry& entry);
 };
 
 }  // namespace content

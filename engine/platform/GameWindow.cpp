@@ -209,19 +209,21 @@ void GameWindow::ReportStats(float deltaTime) {
   statUiMs_ += s.uiMs;
   statDrawCalls_ += s.drawCalls;
   statInstances_ += s.scene.instances;
+  statTriangles_ += s.scene.triangles;
   statFrameTime_ += deltaTime;
   statElapsed_ += deltaTime;
   if (statElapsed_ < options_.statsInterval) return;
   const double n = statFrames_;
   std::printf(
-      "frame: %.1f fps, %.1f draw calls (%.0f meshes drawn), drawing %.2f ms CPU (3D %.2f, interface %.2f), "
-      "game %.2f ms, %s quality, %s\n",
-      n / statFrameTime_, statDrawCalls_ / n, statInstances_ / n, statCpuMs_ / n, statSceneMs_ / n, statUiMs_ / n,
-      statSimMs_ / n, s.scene.quality == RenderQuality::High ? "high" : "low", gl::ApiName(window_->Api()));
+      "frame: %.1f fps, %.1f draw calls (%.0f meshes drawn, %.0f triangles), drawing %.2f ms CPU (3D %.2f, "
+      "interface %.2f), game %.2f ms, %s quality, %s\n",
+      n / statFrameTime_, statDrawCalls_ / n, statInstances_ / n, statTriangles_ / n, statCpuMs_ / n, statSceneMs_ / n,
+      statUiMs_ / n, statSimMs_ / n, s.scene.quality == RenderQuality::High ? "high" : "low",
+      gl::ApiName(window_->Api()));
   std::fflush(stdout);
   statFrames_ = 0;
   statCpuMs_ = statSceneMs_ = statUiMs_ = statFrameTime_ = statSimMs_ = statElapsed_ = 0;
-  statDrawCalls_ = statInstances_ = 0;
+  statDrawCalls_ = statInstances_ = statTriangles_ = 0;
 }
 
 int GameWindow::Run() {

@@ -21,12 +21,15 @@ class Material {
 
   // A pattern drawn over the main colour, worked out where it is drawn (no
   // pictures are stored): `surfaceScale` metres make one repeat (a tile, a
-  // board's width).
-  enum class Surface : uint8_t { Plain, Tiles, Wood, Cardboard, Paint, Asphalt, Grass, Metal };
+  // board's width). A Label is printed on the face that looks along -Z:
+  // the main colour behind `labelIcon` (a sprite) and `label` (its text).
+  enum class Surface : uint8_t { Plain, Tiles, Wood, Cardboard, Paint, Asphalt, Grass, Metal, Label };
 
   std::string name;
   Surface surface = Surface::Plain;
   float surfaceScale = 1;
+  std::string label;
+  std::string labelIcon;
   RenderMode renderMode = RenderMode::Opaque;  // Transparent: blended by the main colour's alpha
   GlobalIllumination globalIlluminationFlags = GlobalIllumination::Realtime;
 

@@ -13,6 +13,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Transform.h"
 #include "engine/render/Camera.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/render/RenderSettings.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
@@ -86,12 +87,15 @@ FrameRenderer::FrameRenderer(std::optional<CjkFont> font, bool searchFont) {
   painter_ = std::make_unique<UiPainter>(*fonts_, atlas_.get());
   worldUi_ = std::make_unique<UiListDrawer>();
   overlayUi_ = std::make_unique<UiListDrawer>();
+  labels_ = std::make_unique<LabelAtlas>();
+  scene_->SetLabels(labels_.get());
   started_ = last_ = std::chrono::steady_clock::now();
 }
 
 FrameRenderer::~FrameRenderer() {
   ImGui::SetCurrentContext(imgui_);
   worldLists_.clear();
+  labels_.reset();
   worldUi_.reset();
   overlayUi_.reset();
   painter_.reset();
@@ -109,6 +113,11 @@ void FrameRenderer::PrewarmGlyphs(Engine& engine) {
         fonts_->Require(static_cast<const Text*>(c)->text);
       } else if (typeid(*c) == typeid(InputField)) {
         fonts_->Require(static_cast<const InputField*>(c)->GetText());
+      } else if (typeid(*c) == typeid(MeshRenderer)) {
+        // Labels of goods are asked for early too, so they print the
+        // first time they are drawn.
+        for (const Material& m : static_cast<const MeshRenderer*>(c)->Materials())
+          if (m.surface == Material::Surface::Label) labels_->Layer(m.label, m.labelIcon, m.MainColor());
       }
     }
   });
@@ -129,6 +138,7 @@ void FrameRenderer::Render(Engine& engine, GLuint framebuffer, int width, int he
   worldLayout_.BuildWorld(engine);
   painter_->RequireGlyphs(layout_);
   painter_->RequireGlyphs(worldLayout_);
+  labels_->RequireGlyphs(*fonts_);
   if (fonts_->NeedsRebuild()) fonts_->Rebuild();
 
   // ImGui's frame starts before the 3D view: the labels in the scene are
@@ -141,6 +151,8 @@ void FrameRenderer::Render(Engine& engine, GLuint framebuffer, int width, int he
   last_ = now;
   const double seconds = std::chrono::duration<double>(now - started_).count();
   ImGui::NewFrame();
+  // Labels asked for in the last frame, their characters baked just now.
+  labels_->Paint(*painter_, *atlas_);
   Camera* camera = Camera::Main();
   PrepareWorldCanvases(seconds, camera, height);
   const auto t1 = Clock::now();

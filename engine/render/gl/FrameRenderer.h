@@ -8,6 +8,7 @@
 
 #include "engine/render/gl/CjkFont.h"
 #include "engine/render/gl/Gl.h"
+#include "engine/render/gl/LabelAtlas.h"
 #include "engine/render/gl/RenderTarget.h"
 #include "engine/render/gl/SceneDrawer.h"
 #include "engine/render/gl/SpriteAtlas.h"
@@ -100,6 +101,7 @@ class FrameRenderer {
   std::unique_ptr<SpriteAtlas> atlas_;
   std::unique_ptr<UiPainter> painter_;
   std::unique_ptr<UiListDrawer> worldUi_, overlayUi_;
+  std::unique_ptr<LabelAtlas> labels_;
   std::vector<std::unique_ptr<ImDrawList>> worldLists_;
   RenderTarget sceneTarget_;
   UiLayout layout_;

@@ -15,7 +15,10 @@ const char* GlslVersion(GlApi api) { return api == GlApi::Es ? "#version 300 es"
 
 std::string ShaderPreamble(GlApi api) {
   std::string preamble = std::string(GlslVersion(api)) + "\n";
-  if (api == GlApi::Es) preamble += "precision highp float;\nprecision highp int;\nprecision highp sampler2DShadow;\n";
+  if (api == GlApi::Es)
+    preamble +=
+        "precision highp float;\nprecision highp int;\nprecision highp sampler2DShadow;\n"
+        "precision mediump sampler2DArray;\n";
   return preamble;
 }
 

@@ -12,8 +12,10 @@ constexpr float Pi = 3.14159265358979f;
 
 struct Builder {
   PrimitiveMesh mesh;
-  int segments = 20;  // around a round shape
-  int arcSteps = 12;  // pole to pole of a sphere
+  // Round shapes are small in the shop (a head, a can): more segments cost
+  // a software renderer per triangle and show little.
+  int segments = 16;  // around a round shape (a multiple of 4: the widest points are vertices)
+  int arcSteps = 8;   // pole to pole of a sphere
 
   uint32_t Add(const Vector3& p, const Vector3& n) {
     mesh.vertices.push_back({{p.x, p.y, p.z}, {n.x, n.y, n.z}});

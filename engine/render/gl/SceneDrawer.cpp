@@ -15,6 +15,7 @@
 #include "engine/render/Light.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/RenderSettings.h"
+#include "engine/render/gl/LabelAtlas.h"
 #include "engine/render/gl/PrimitiveMesh.h"
 #include "engine/render/gl/SceneShaders.h"
 
@@ -23,7 +24,7 @@ namespace engine::gl {
 namespace {
 
 // Bounding radius on screen, in pixels, under which round shapes are drawn coarse.
-constexpr float CoarseBelowPixels = 24;
+constexpr float CoarseBelowPixels = 32;
 // Shadows are cast over a square this far around the middle of the view.
 constexpr float ShadowHalfExtent = 16;
 constexpr float ShadowAhead = 9;  // metres in front of the camera
@@ -189,21 +190,32 @@ void SceneDrawer::Visit(const GameObject& object, const Mat4& parent, Frame& fra
       bool drawn = false;
       for (const Material& material : r.Materials()) {
         const bool transparent = material.IsTransparent();
+        const bool label = material.surface == Material::Surface::Label;
         if (object.isStatic && !transparent) {
-          scenery_.Add({&r, r.mesh, world, material.MainColor(), material.surface, material.surfaceScale,
-                        r.castShadows});
+          scenery_.Add({&r, r.mesh, world, material.MainColor(), label ? Material::Surface::Plain : material.surface,
+                        material.surfaceScale, r.castShadows});
           continue;
         }
         Item item{SceneShaders::PatternFor(quality_, static_cast<int>(material.surface)), meshIndex, depth, {}};
         std::copy(world.m.begin(), world.m.end(), item.instance.model);
         Color main = material.MainColor();
+        float scale = material.surfaceScale;
+        // A label not painted yet shows its colour until it is.
+        if (label) {
+          const int layer = labels_ && visible ? labels_->Layer(material.label, material.labelIcon, main) : -1;
+          item.pattern = layer >= 0 ? SceneShaders::LabelPattern : 0;
+          if (layer >= 0) {
+            main = Color::White();
+            scale = static_cast<float>(layer);
+          }
+        }
         if (!transparent) main.a = 1;
         CopyColor(item.instance.color, main);
         CopyColor(item.instance.emission, material.IsKeywordEnabled(Material::EmissionKeyword)
                                               ? material.GetColor(Material::EmissionColorProperty)
                                               : Color::Clear());
         item.instance.surface[0] = static_cast<float>(material.surface);
-        item.instance.surface[1] = material.surfaceScale;
+        item.instance.surface[1] = scale;
         item.instance.surface[3] = 1;
         // What is out of view still casts its shadow into it.
         if (frame.high && !transparent && r.castShadows &&
@@ -305,6 +317,12 @@ void SceneDrawer::SetLights(const ShaderProgram& program, const Frame& frame) co
   glUniform1i(program.Uniform("uPointCount"), static_cast<GLint>(frame.points.size()));
   glUniform4fv(program.Uniform("uPointPos"), SceneShaders::MaxPointLights, pointPos);
   glUniform3fv(program.Uniform("uPointColor"), SceneShaders::MaxPointLights, pointColor);
+  if (const GLint labels = program.Uniform("uLabels"); labels >= 0 && labels_) {
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D_ARRAY, labels_->Texture());
+    glUniform1i(labels, 1);
+    glActiveTexture(GL_TEXTURE0);
+  }
   if (frame.high && shadowMap_) {
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, shadowMap_->Texture());

@@ -22,6 +22,8 @@ class GameObject;
 
 namespace engine::gl {
 
+class LabelAtlas;
+
 struct SceneDrawStats {
   int renderers = 0;  // active, enabled mesh renderers seen
   int instances = 0;  // mesh × material drawn (after culling)
@@ -58,6 +60,8 @@ class SceneDrawer {
   const SceneDrawStats& Stats() const { return stats_; }
 
   void SetQuality(RenderQuality quality) { quality_ = quality; }
+  // Where goods' labels are printed from; without it they are drawn plain.
+  void SetLabels(LabelAtlas* labels) { labels_ = labels; }
   RenderQuality Quality() const { return quality_; }
 
   Color outlineColor{1.0f, 0.85f, 0.25f, 1};
@@ -68,7 +72,7 @@ class SceneDrawer {
     float model[16];
     float color[4];
     float emission[4];
-    float surface[4];  // pattern, scale, (unused), sunlight
+    float surface[4];  // pattern, scale (a label's layer), (unused), sunlight
   };
   struct Item {
     int pattern;  // the surface program it is drawn with
@@ -98,6 +102,7 @@ class SceneDrawer {
   void SetLights(const ShaderProgram& program, const Frame& frame) const;
 
   RenderQuality quality_ = RenderQuality::Low;
+  LabelAtlas* labels_ = nullptr;
   std::array<GpuMesh, 12> meshes_{};  // each kind fine, then coarse
   GLuint instanceBuffer_ = 0;
   size_t instanceCapacity_ = 0;

@@ -42,8 +42,16 @@ float Noise(vec2 p) {
   f = f * f * (3.0 - 2.0 * f);
   return mix(mix(Hash(i), Hash(i + vec2(1.0, 0.0)), f.x), mix(Hash(i + vec2(0.0, 1.0)), Hash(i + vec2(1.0, 1.0)), f.x), f.y);
 }
+#if PATTERN == 8
+uniform sampler2DArray uLabels;
+#endif
 vec3 SurfaceFactor(vec2 metres, float scale) {
+#if PATTERN == 8
+  // A label: `metres` are the face's own 0..1, `scale` its layer.
+  return texture(uLabels, vec3(metres, scale)).rgb;
+#else
   vec2 uv = metres / max(scale, 1e-3);
+#endif
 #if PATTERN == 1
   // Tiles of `scale` with grout between them.
   vec2 f = fract(uv);
@@ -77,7 +85,7 @@ vec3 SurfaceFactor(vec2 metres, float scale) {
   return vec3(0.97 + 0.08 * fibre - 0.02 * flute);
 #elif PATTERN == 4
   // Paint, rolled on.
-  return vec3(0.985 + 0.03 * (Noise(uv * 14.0) - 0.5) + 0.015 * (Noise(uv * 60.0) - 0.5));
+  return vec3(0.98 + 0.06 * (Noise(uv * 9.0) - 0.5) + 0.03 * (Noise(uv * 50.0) - 0.5));
 #elif PATTERN == 5
   // Asphalt: grit and lighter stones.
   return vec3(0.9 + 0.25 * (Noise(uv * 40.0) - 0.5) + 0.1 * step(0.93, Hash(floor(uv * 90.0))));
@@ -86,7 +94,7 @@ vec3 SurfaceFactor(vec2 metres, float scale) {
   return vec3(0.85, 0.9, 0.85) + vec3(0.3, 0.35, 0.2) * (Noise(uv * 30.0) - 0.5) + 0.1 * Noise(uv * 3.0);
 #elif PATTERN == 7
   // Brushed metal.
-  return vec3(0.95 + 0.06 * (Noise(vec2(uv.x * 2.0, uv.y * 200.0)) - 0.5));
+  return vec3(0.95 + 0.12 * (Noise(vec2(uv.x * 2.0, uv.y * 120.0)) - 0.5));
 #else
   return vec3(1.0);
 #endif
@@ -98,7 +106,7 @@ vec3 SurfaceFactor(vec2 metres, float scale) {
 int PatternFor(RenderQuality quality, int surface) {
   if (surface < 0 || surface >= PatternCount) return 0;
   if (quality == RenderQuality::High) return surface;
-  return surface == 1 || surface == 2 ? surface : 0;
+  return surface == 1 || surface == 2 || surface == LabelPattern ? surface : 0;
 }
 
 std::string InstancedVertex(RenderQuality quality, int pattern) {
@@ -136,6 +144,9 @@ void main() {
   vec3 p = aPosition * sqrt(scale2);
   vec3 a = abs(aNormal);
   vMetres = a.x > 0.5 ? p.zy : (a.y > 0.5 ? p.xz : p.xy);
+#if PATTERN == 8
+  vMetres = aPosition.xy + 0.5;
+#endif
   vScale = iSurface.y;
 #ifdef HIGH
   vNormal = n;

@@ -28,9 +28,10 @@ constexpr unsigned BakedSurface = 4;       // u, v (metres), pattern, scale
 constexpr int MaxPointLights = 4;
 
 // Surface patterns (Material::Surface) each have their own program.
-constexpr int PatternCount = 8;
-// The pattern a quality draws for a surface: low keeps tiles and wood
-// grain only, which read from afar, and draws the rest plain.
+constexpr int PatternCount = 9;
+constexpr int LabelPattern = 8;
+// The pattern a quality draws for a surface: low keeps tiles, wood grain
+// and labels only, which read from afar, and draws the rest plain.
 int PatternFor(RenderQuality quality, int surface);
 
 std::string InstancedVertex(RenderQuality quality, int pattern);

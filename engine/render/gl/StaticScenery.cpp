@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstring>
+#include <tuple>
 
 #include "engine/render/gl/PrimitiveMesh.h"
 #include "engine/render/gl/SceneShaders.h"
@@ -12,9 +13,52 @@ namespace engine::gl {
 
 namespace {
 
-// Faces are cut into cells no longer than this, so light and shade change
-// across a floor or a wall and not only at its corners.
-constexpr float CellMetres = 0.5f;
+// Faces are cut into a grid, so light and shade change across a floor or a
+// wall and not only at its corners: fine near its edges and along where
+// another piece stands on it, where corners darken, and no coarser than
+// this elsewhere, where the lamps' light changes slowly. Every triangle
+// costs a software renderer.
+constexpr float CellMetres = 1.25f;
+constexpr float EdgeSteps[] = {0.15f, 0.45f};
+constexpr float ContactStep = 0.2f;
+// A piece this close to a face stands on it (or against it).
+constexpr float ContactMetres = 0.05f;
+
+// Where the grid lines fall along an edge of `length` metres, 0 to 1:
+// refined by each edge and each contact (metres along the edge).
+std::vector<float> GridLines(float length, std::vector<float> contacts) {
+  std::vector<float> at{0, length};
+  for (float step : EdgeSteps)
+    if (length > 4 * step) at.insert(at.end(), {step, length - step});
+  for (float c : contacts) {
+    if (c <= 0 || c >= length) continue;
+    at.push_back(c);
+    for (float d : {-ContactStep, ContactStep})
+      if (c + d > 0 && c + d < length) at.push_back(c + d);
+  }
+  std::sort(at.begin(), at.end());
+  std::vector<float> out;
+  for (float v : at) {
+    if (!out.empty() && v - out.back() < 0.02f) continue;
+    if (!out.empty()) {
+      const float from = out.back();
+      const int cells = static_cast<int>(std::ceil((v - from) / CellMetres));
+      for (int i = 1; i < cells; ++i) out.push_back(from + (v - from) * static_cast<float>(i) / static_cast<float>(cells));
+    }
+    out.push_back(v);
+  }
+  if (out.back() < length) out.back() = length;
+  for (float& v : out) v /= std::max(length, 1e-6f);
+  return out;
+}
+
+// How far a box reaches from its centre along a unit direction.
+float Reach(const LightBake::Box& b, const Vector3& direction) {
+  float r = 0;
+  for (int k = 0; k < 3; ++k) r += std::fabs(Vector3::Dot(b.axes[k], direction)) * b.half[k];
+  return r;
+}
+
 // Sunlight for moving things is looked up per cell of this size.
 constexpr float SunCellMetres = 0.5f;
 
@@ -147,12 +191,12 @@ void StaticScenery::Rebuild(const Lights& lights) {
   LightBake::Settings settings;
   settings.ambient = lights.ambient;
   settings.sunTravel = lights.sunTravel;
-  bake_ = std::make_unique<LightBake>(std::move(boxes), lights.lamps, settings);
+  bake_ = std::make_unique<LightBake>(boxes, lights.lamps, settings);
 
-  for (size_t i = 0; i < pieces_.size(); ++i) Tessellate(pieces_[i], i);
+  for (size_t i = 0; i < pieces_.size(); ++i) Tessellate(pieces_[i], i, boxes);
 }
 
-void StaticScenery::Tessellate(const Piece& piece, size_t pieceIndex) {
+void StaticScenery::Tessellate(const Piece& piece, size_t pieceIndex, const std::vector<LightBake::Box>& boxes) {
   const Mat4& m = piece.world;
   auto& indices = bySurface_[std::min<size_t>(static_cast<size_t>(piece.surface), bySurface_.size() - 1)];
   auto vertex = [&](const Vector3& local, const Vector3& localNormal, float u, float v) {
@@ -210,15 +254,34 @@ void StaticScenery::Tessellate(const Piece& piece, size_t pieceIndex) {
       const int ua = axis == 0 ? 2 : 0, va = axis == 1 ? 2 : 1;
       Vector3 normal;
       normal[axis] = side;
-      const int cu = std::clamp(static_cast<int>(std::ceil(size[ua] / CellMetres)), 1, 64);
-      const int cv = std::clamp(static_cast<int>(std::ceil(size[va] / CellMetres)), 1, 64);
+      // Where the other pieces standing on this face start and end along it.
+      const Vector3 centre = m.TransformPoint(normal * 0.5f), faceNormal = WorldNormal(m, normal);
+      Vector3 corner;
+      corner[axis] = 0.5f * side;
+      corner[ua] = corner[va] = -0.5f;
+      const Vector3 origin = m.TransformPoint(corner);
+      const Vector3 uDir = m.Column(ua) / std::max(size[ua], 1e-6f), vDir = m.Column(va) / std::max(size[va], 1e-6f);
+      std::vector<float> uContacts, vContacts;
+      for (size_t k = 0; k < boxes.size(); ++k) {
+        if (k == pieceIndex) continue;
+        const LightBake::Box& b = boxes[k];
+        const float d = Vector3::Dot(b.centre - centre, faceNormal), rn = Reach(b, faceNormal);
+        if (d + rn <= ContactMetres || d - rn > ContactMetres) continue;
+        const float u = Vector3::Dot(b.centre - origin, uDir), ru = Reach(b, uDir);
+        const float v = Vector3::Dot(b.centre - origin, vDir), rv = Reach(b, vDir);
+        if (u + ru < 0 || u - ru > size[ua] || v + rv < 0 || v - rv > size[va]) continue;
+        uContacts.insert(uContacts.end(), {u - ru, u + ru});
+        vContacts.insert(vContacts.end(), {v - rv, v + rv});
+      }
+      const std::vector<float> us = GridLines(size[ua], uContacts), vs = GridLines(size[va], vContacts);
+      const int cu = static_cast<int>(us.size()) - 1, cv = static_cast<int>(vs.size()) - 1;
       const uint32_t first = static_cast<uint32_t>(vertices_.size());
       for (int j = 0; j <= cv; ++j)
         for (int i = 0; i <= cu; ++i) {
           Vector3 local;
           local[axis] = 0.5f * side;
-          local[ua] = static_cast<float>(i) / static_cast<float>(cu) - 0.5f;
-          local[va] = static_cast<float>(j) / static_cast<float>(cv) - 0.5f;
+          local[ua] = us[static_cast<size_t>(i)] - 0.5f;
+          local[va] = vs[static_cast<size_t>(j)] - 0.5f;
           vertex(local, normal, local[ua] * size[ua], local[va] * size[va]);
         }
       const uint32_t row = static_cast<uint32_t>(cu) + 1;
@@ -234,8 +297,8 @@ void StaticScenery::Tessellate(const Piece& piece, size_t pieceIndex) {
 void StaticScenery::Upload() {
   // Surfaces low quality draws plain first, then tiles and wood: at low
   // quality the plain ones are one draw.
-  std::array<int, 8> order{};
-  for (int i = 0; i < 8; ++i) order[static_cast<size_t>(i)] = i;
+  std::array<int, std::tuple_size_v<decltype(bySurface_)>> order{};
+  for (size_t i = 0; i < order.size(); ++i) order[i] = static_cast<int>(i);
   std::stable_sort(order.begin(), order.end(), [](int a, int b) {
     return SceneShaders::PatternFor(RenderQuality::Low, a) < SceneShaders::PatternFor(RenderQuality::Low, b);
   });

@@ -18,8 +18,8 @@
 namespace engine::gl {
 
 // The scenery that never moves (objects marked static), drawn as one mesh
-// in world space: its faces cut into cells of about half a metre, each
-// corner carrying the light baked for it (ambient occlusion, the soft light
+// in world space: its faces cut into cells, finer at their edges and where
+// other pieces stand on them, each corner carrying the light baked for it (ambient occlusion, the soft light
 // of the lamps with the scenery's shadows, the sun's reach). Rebuilt only
 // when a static piece comes, goes or the lights change; a change of colour
 // (the shop's tint) only refills the colours.
@@ -73,14 +73,14 @@ class StaticScenery {
     float surface[4];  // metres along the face (u, v), pattern, scale
   };
   void Rebuild(const Lights& lights);
-  void Tessellate(const Piece& piece, size_t pieceIndex);
+  void Tessellate(const Piece& piece, size_t pieceIndex, const std::vector<LightBake::Box>& boxes);
   void Upload();
 
   std::vector<Piece> pieces_;
   std::vector<Piece> built_;  // as last baked
   uint64_t builtShape_ = 0;
   std::vector<Vertex> vertices_;
-  std::array<std::vector<uint32_t>, 8> bySurface_;  // triangles by Material::Surface
+  std::array<std::vector<uint32_t>, 9> bySurface_;  // triangles by Material::Surface
   std::vector<uint32_t> casterIndices_;
   struct Range {
     int surface;
