@@ -585,19 +585,22 @@ void SqliteStore::CreateDataDir(const std::filesystem::path& dir) {
     std::error_code ignored;
     if (error == EEXIST && std::filesystem::is_directory(current, ignored)) continue;
     throw StoreError("data folder '" + dir.string() + "': cannot create '" + current.string() +
-                     "': " + std::strerror(error));
+                         "': " + std::strerror(error),
+                     KindOfErrno(error));
   }
   // A folder someone else owns or may write to could swap the store for
   // their own file, or read it.
   struct stat info {};
-  if (::stat(dir.c_str(), &info) != 0)
-    throw StoreError("data folder '" + dir.string() + "': " + std::strerror(errno));
-  if (info.st_uid != ::geteuid())
-    throw StoreError("data folder '" + dir.string() + "' belongs to another user; choose a folder of your own");
-  if (info.st_mode & S_IWOTH)
-    throw StoreError("data folder '" + dir.string() + "' may be written by every user; choose a private folder");
-  if (info.st_mode & S_IWGRP)
-    throw StoreError("data folder '" + dir.string() + "' may be written by its group; choose a private folder");
+  if (::stat(dir.c_str(), &info) != 0) {
+    const int error = errno;
+    throw StoreError("data folder '" + dir.string() + "': " + std::strerror(error), KindOfErrno(error));
+  }
+  const auto refuse = [&](const std::string& why) {
+    throw StoreError("data folder '" + dir.string() + "' " + why, Kind::Access);
+  };
+  if (info.st_uid != ::geteuid()) refuse("belongs to another user; choose a folder of your own");
+  if (info.st_mode & S_IWOTH) refuse("may be written by every user; choose a private folder");
+  if (info.st_mode & S_IWGRP) refuse("may be written by its group; choose a private folder");
 }
 
 std::filesystem::path SqliteStore::DefaultDataDir() {

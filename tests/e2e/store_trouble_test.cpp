@@ -1,6 +1,7 @@
-// kesh-shop when the saved shop is in trouble: a second copy on the same
-// folder, a disk that refuses writes while the shop runs, a disk that is
-// full at the start. Each is said once, in words that fit it.
+// kesh-shop when the saved shop is in trouble: a store or data folder it
+// must refuse, a second copy on the same folder, a disk that refuses writes
+// while the shop runs, a disk that is full at the start. Each is said once,
+// in words that fit it.
 
 #include <gtest/gtest.h>
 
@@ -11,6 +12,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <functional>
 #include <fstream>
 #include <sstream>
 #include <thread>
@@ -96,6 +98,58 @@ TEST_F(StoreTroubleTest, ASecondCopyOnTheSameFolderSaysWhoHoldsItAndTouchesNothi
   const ProgramRun after = RunShop(dir_.Path(), Args("--seconds 1"));
   EXPECT_EQ(after.exitCode, 0) << after.err;
   EXPECT_NE(after.out.find("shop restored"), std::string::npos) << after.out;
+}
+
+// A refused store or data folder is said in one line, and the advice under
+// it fits what stands in the way: a new shop only where the old one cannot
+// be read; the game touches nothing it refused.
+TEST_F(StoreTroubleTest, EachRefusalGetsTheAdviceThatFitsIt) {
+  const std::string fresh = "  (the file is left as it is; --fresh starts a new shop beside it)\n";
+  const std::string yours =
+      "  (the file is left as it is; the data folder and the files in it must be yours and private to you)\n";
+  ASSERT_EQ(RunShop(dir_.Path(), Args("--seconds 1")).exitCode, 0);
+  const fs::path played = dir_ / "played.db";
+  fs::copy_file(data_ / engine::SqliteStore::FileName, played);
+  const std::string cut = Slurp(played).substr(0, 5000);
+  struct Case {
+    const char* name;
+    std::function<void(const fs::path& data)> spoil;
+    std::string says;
+    std::string advice;
+  };
+  const auto store = [](const fs::path& data, const std::string& bytes) {
+    std::ofstream(data / engine::SqliteStore::FileName, std::ios::binary) << bytes;
+  };
+  const Case cases[] = {
+      {"NotAStore", [&](const fs::path& d) { store(d, std::string(8192, 'x')); }, "cannot be read", fresh},
+      {"CutShort", [&](const fs::path& d) { store(d, cut); }, "database disk image is malformed", fresh},
+      {"FolderOfTheGroup", [](const fs::path& d) { fs::permissions(d, fs::perms(0770)); },
+       "may be written by its group; choose a private folder", yours},
+      {"FolderOfEveryone", [](const fs::path& d) { fs::permissions(d, fs::perms(0777)); },
+       "may be written by every user; choose a private folder", yours},
+      {"StoreIsALink",
+       [&](const fs::path& d) { fs::create_symlink(played, d / engine::SqliteStore::FileName); },
+       "is a symbolic link; the store must be a file of its own", yours},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path data = dir_ / c.name;
+    fs::create_directory(data);
+    fs::permissions(data, fs::perms::owner_all);
+    c.spoil(data);
+    const std::string before = Slurp(data / engine::SqliteStore::FileName);
+    const std::string playedBefore = Slurp(played);
+    const ProgramRun run = RunShop(dir_.Path(), "--headless --seconds 1 --data-dir \"" + data.string() + "\"");
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.out, "");
+    const size_t lineEnd = run.err.find('\n');
+    ASSERT_NE(lineEnd, std::string::npos) << run.err;
+    EXPECT_TRUE(run.err.starts_with("kesh-shop: ")) << run.err;
+    EXPECT_NE(run.err.substr(0, lineEnd).find(c.says), std::string::npos) << run.err;
+    EXPECT_EQ(run.err.substr(lineEnd + 1), c.advice) << run.err;
+    EXPECT_EQ(Slurp(data / engine::SqliteStore::FileName), before);
+    EXPECT_EQ(Slurp(played), playedBefore);
+  }
 }
 
 // The system's file-size limit stands in for a disk that fills up: files
