@@ -212,6 +212,10 @@ int main(int argc, char** argv) {
                                !engine::FindObjectsOfType<SideCashier>().empty();
                       },
                       WideView});
+    // Not one of the five: the street through the shop window.
+    places.push_back({"6-street.png",
+                      [](const autoplay::DaySample& s) { return s.storeOpen && s.time > 120; },
+                      View{{-1.9f, 1.6f, -3.9f}, {-4.5f, 2.3f, -20.0f}}});
 
     engine::platform::SdlWindow::Settings settings;
     settings.width = Width;

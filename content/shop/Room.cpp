@@ -5,6 +5,7 @@
 #include "content/builder/Layers.h"
 #include "content/builder/Palette.h"
 #include "content/shop/Doors.h"
+#include "content/shop/Street.h"
 #include "engine/animation/Animator.h"
 #include "engine/core/Quaternion.h"
 #include "engine/core/Transform.h"
@@ -25,6 +26,8 @@ namespace {
 constexpr MeshKind Cube = MeshKind::Cube;
 constexpr float H = Room::WallHeight;
 constexpr float Thick = 0.2f;
+// The shop windows in the front wall, above the painted band.
+constexpr float WindowBottom = 1.1f, WindowTop = 2.3f;
 
 // A static box spanning x0..x1, y0..y1, z0..z1.
 Node Slab(const Node& parent, std::string name, float x0, float x1, float y0, float y1, float z0, float z1,
@@ -96,10 +99,14 @@ void Lamp(const Node& parent, std::string name, const Vector3& position) {
 }
 
 void Walls(const Node& building, RoomParts& parts) {
-  // Front, with the door opening x −1..1 below 2.4 m.
-  Node frontL = WallAlongX(building, "Wall_Front_Left", -6.1f, -7.2f, -1.0f);
-  Node frontR = WallAlongX(building, "Wall_Front_Right", -6.1f, 1.0f, 7.2f);
-  WallAlongX(building, "Wall_Front_Top", -6.1f, -1.0f, 1.0f, 2.4f, H);
+  // Front, with the door opening x −1..1 below 2.4 m and a shop window
+  // on either side of it.
+  Node frontL = WallAlongX(building, "Wall_Front_Left", -6.1f, -7.2f, -1.0f, 0, WindowBottom);
+  Node frontR = WallAlongX(building, "Wall_Front_Right", -6.1f, 1.0f, 7.2f, 0, WindowBottom);
+  WallAlongX(building, "Wall_Front_Top", -6.1f, -7.2f, 7.2f, WindowTop, H);
+  WallAlongX(building, "Wall_Front_Top", -6.1f, -1.0f, 1.0f, 2.4f, WindowTop);
+  const float piers[][2] = {{-7.2f, -6.0f}, {-2.0f, -1.0f}, {1.0f, 2.0f}, {6.0f, 7.2f}};
+  for (const auto& pier : piers) WallAlongX(building, "Wall_Front_Pier", -6.1f, pier[0], pier[1], WindowBottom, WindowTop);
   WallAlongX(building, "Wall_ExpansionOne_Front", -6.1f, 7.2f, 12.2f);
   Node west = WallAlongZ(building, "Wall_West", -7.1f, -6.2f, 6.2f);
 
@@ -118,11 +125,16 @@ void Walls(const Node& building, RoomParts& parts) {
   Band(parts, frontR, {4.0f, 1.0f, -5.99f}, {6.0f, 0.12f, 0.02f});
   Band(parts, west, {-6.99f, 1.0f, 0}, {0.02f, 0.12f, 12.0f});
 
-  // Shop windows and the outside facing.
+  // The shop windows: glass in a frame, the street beyond.
+  constexpr float windowHeight = WindowTop - WindowBottom, windowMiddle = (WindowTop + WindowBottom) * 0.5f;
   for (float x : {-4.0f, 4.0f}) {
-    auto* glass = building.Shape("Window", Cube, {x, 1.6f, -6.21f}, {4.0f, 1.4f, 0.02f}, Palette::Glass)
-                      ->GetComponent<engine::MeshRenderer>();
-    glass->GetMaterial()->renderMode = engine::Material::RenderMode::Transparent;
+    Node pane = Slab(building, "Window", x - 2, x + 2, WindowBottom, WindowTop, -6.11f, -6.09f, Palette::Glass);
+    pane->GetComponent<engine::MeshRenderer>()->GetMaterial()->renderMode = engine::Material::RenderMode::Transparent;
+    for (float y : {WindowBottom, WindowTop})
+      Fixed(building, "WindowFrame", {x, y, -6.22f}, {4.1f, 0.06f, 0.05f}, Palette::DarkMetal);
+    for (float side : {-2.0f, 2.0f})
+      Fixed(building, "WindowFrame", {x + side, windowMiddle, -6.22f}, {0.06f, windowHeight, 0.05f}, Palette::DarkMetal);
+    Fixed(building, "WindowSill", {x, WindowBottom - 0.02f, -5.94f}, {4.0f, 0.04f, 0.12f}, Palette::Wall);
   }
   // The sign over the door: a glossy coat over its board; the tint paints
   // the board (a renderer's second material when it has several).
@@ -213,6 +225,7 @@ void Outside(const Node& world, RoomParts& parts) {
           Palette::RoadLine);
   Floor(world, "Lawn_West", -16, -7.2f, -6, 12, Palette::Grass, Surface::Grass, 3);
   Floor(world, "Lawn_East", 12.2f, 16, -6, 12, Palette::Grass, Surface::Grass, 3);
+  Street::Build(world);
 
   // The dumpster, open at the top; a box that lands inside is taken away.
   parts.dumpster = world.Child("Dumpster");

@@ -16,6 +16,10 @@ class MeshRenderer final : public Component {
   MeshKind mesh = MeshKind::Cube;
   bool castShadows = true;
   bool receiveShadows = true;
+  // How finely the light baked for a static renderer is kept across its
+  // faces: 1 as in the room; below 1, cells that much larger and no finer
+  // edges, for what is only seen from afar.
+  float scaleInLightmap = 1;
 
   MeshRenderer() { materials_.emplace_back(); }
   explicit MeshRenderer(MeshKind kind, Material material = Material()) : mesh(kind) {

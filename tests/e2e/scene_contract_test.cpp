@@ -256,4 +256,21 @@ TEST_F(SceneContractTest, GhostsAreRefusedByWallsDoorsAndTheTrashOnly) {
   }
 }
 
+TEST_F(SceneContractTest, TheShopWindowsAreGlassOntoAStreetInNobodysWay) {
+  const float g = content::Room::Ground;
+  const Vector3 out{0, 0, -1};
+  auto first = [&](const Vector3& from) -> std::string {
+    engine::RaycastHit hit;
+    if (!engine::Physics::Raycast(from, out, hit, 30)) return "";
+    return hit.HitObject()->name;
+  };
+  for (float x : {-4.0f, 4.0f}) {
+    SCOPED_TRACE(x);
+    EXPECT_EQ(first({x, g + 1.7f, -5.0f}), "Window") << "glass keeps what is thrown inside";
+    EXPECT_NE(first({x, g + 0.5f, -5.0f}).find("Wall_Front"), std::string::npos) << "a wall below the window";
+    // The houses, trees and cars across the road are only to look at.
+    EXPECT_EQ(first({x, g + 1.7f, -6.3f}), "");
+  }
+}
+
 }  // namespace

@@ -193,7 +193,7 @@ void SceneDrawer::Visit(const GameObject& object, const Mat4& parent, Frame& fra
         const bool label = material.surface == Material::Surface::Label;
         if (object.isStatic && !transparent) {
           scenery_.Add({&r, r.mesh, world, material.MainColor(), label ? Material::Surface::Plain : material.surface,
-                        material.surfaceScale, r.castShadows});
+                        material.surfaceScale, r.castShadows, r.scaleInLightmap});
           continue;
         }
         Item item{SceneShaders::PatternFor(quality_, static_cast<int>(material.surface)), meshIndex, depth, {}};

@@ -25,13 +25,14 @@ constexpr float ContactStep = 0.2f;
 constexpr float ContactMetres = 0.05f;
 
 // Where the grid lines fall along an edge of `length` metres, 0 to 1:
-// refined by each edge and each contact (metres along the edge).
-std::vector<float> GridLines(float length, std::vector<float> contacts) {
+// cells of `cell` metres, refined by each edge and each contact (metres
+// along the edge) unless `coarse`.
+std::vector<float> GridLines(float length, float cell, bool coarse, std::vector<float> contacts) {
   std::vector<float> at{0, length};
   for (float step : EdgeSteps)
-    if (length > 4 * step) at.insert(at.end(), {step, length - step});
+    if (!coarse && length > 4 * step) at.insert(at.end(), {step, length - step});
   for (float c : contacts) {
-    if (c <= 0 || c >= length) continue;
+    if (coarse || c <= 0 || c >= length) continue;
     at.push_back(c);
     for (float d : {-ContactStep, ContactStep})
       if (c + d > 0 && c + d < length) at.push_back(c + d);
@@ -42,7 +43,7 @@ std::vector<float> GridLines(float length, std::vector<float> contacts) {
     if (!out.empty() && v - out.back() < 0.02f) continue;
     if (!out.empty()) {
       const float from = out.back();
-      const int cells = static_cast<int>(std::ceil((v - from) / CellMetres));
+      const int cells = static_cast<int>(std::ceil((v - from) / cell));
       for (int i = 1; i < cells; ++i) out.push_back(from + (v - from) * static_cast<float>(i) / static_cast<float>(cells));
     }
     out.push_back(v);
@@ -122,6 +123,7 @@ void StaticScenery::Update(const Lights& lights) {
   for (const Piece& p : pieces_) {
     shape = Mix(shape, reinterpret_cast<uintptr_t>(p.owner));
     shape = Mix(shape, static_cast<uint64_t>(p.mesh) | (p.castsShadows ? 256u : 0u));
+    shape = Mix(shape, Bits(p.detail));
     for (float f : p.world.m) shape = Mix(shape, Bits(f));
   }
   for (const auto& lamp : lights.lamps)
@@ -254,7 +256,7 @@ void StaticScenery::Tessellate(const Piece& piece, size_t pieceIndex, const std:
       const int ua = axis == 0 ? 2 : 0, va = axis == 1 ? 2 : 1;
       Vector3 normal;
       normal[axis] = side;
-      // Where the other pieces standing on this face start and end along it.
+      // Where the pieces standing on this face start and end along it.
       const Vector3 centre = m.TransformPoint(normal * 0.5f), faceNormal = WorldNormal(m, normal);
       Vector3 corner;
       corner[axis] = 0.5f * side;
@@ -262,7 +264,9 @@ void StaticScenery::Tessellate(const Piece& piece, size_t pieceIndex, const std:
       const Vector3 origin = m.TransformPoint(corner);
       const Vector3 uDir = m.Column(ua) / std::max(size[ua], 1e-6f), vDir = m.Column(va) / std::max(size[va], 1e-6f);
       std::vector<float> uContacts, vContacts;
-      for (size_t k = 0; k < boxes.size(); ++k) {
+      // Only what stands on a floor: a wall's windows and fittings leave it coarse.
+      const bool coarse = piece.detail < 1;
+      for (size_t k = 0; !coarse && faceNormal.y > 0.7f && k < boxes.size(); ++k) {
         if (k == pieceIndex) continue;
         const LightBake::Box& b = boxes[k];
         const float d = Vector3::Dot(b.centre - centre, faceNormal), rn = Reach(b, faceNormal);
@@ -273,7 +277,9 @@ void StaticScenery::Tessellate(const Piece& piece, size_t pieceIndex, const std:
         uContacts.insert(uContacts.end(), {u - ru, u + ru});
         vContacts.insert(vContacts.end(), {v - rv, v + rv});
       }
-      const std::vector<float> us = GridLines(size[ua], uContacts), vs = GridLines(size[va], vContacts);
+      const float cell = CellMetres / std::max(piece.detail, 0.01f);
+      const std::vector<float> us = GridLines(size[ua], cell, coarse, uContacts);
+      const std::vector<float> vs = GridLines(size[va], cell, coarse, vContacts);
       const int cu = static_cast<int>(us.size()) - 1, cv = static_cast<int>(vs.size()) - 1;
       const uint32_t first = static_cast<uint32_t>(vertices_.size());
       for (int j = 0; j <= cv; ++j)

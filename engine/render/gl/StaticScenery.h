@@ -33,6 +33,7 @@ class StaticScenery {
     Material::Surface surface;
     float surfaceScale;
     bool castsShadows;
+    float detail;  // the renderer's scale in the lightmap
   };
   struct Lights {
     Color ambient;
