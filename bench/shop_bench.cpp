@@ -34,11 +34,15 @@ constexpr float Spacing = 0.8f;
 int32_t Columns(const Area& a) { return static_cast<int32_t>((a.x1 - a.x0) / Spacing) + 1; }
 int32_t Rows(const Area& a) { return static_cast<int32_t>((a.z1 - a.z0) / Spacing) + 1; }
 
-// The i-th box spot: one box per spot over all the floor, then a layer up.
+// The height of a small box.
+constexpr float BoxHeight = 0.36f;
+
+// The i-th box spot: one box per spot over all the floor, then a layer up,
+// each lying where it would come to rest, as a saved shop records it.
 engine::Vector3 Spot(int32_t i) {
   int32_t perLayer = 0;
   for (const Area& a : Floors) perLayer += Columns(a) * Rows(a);
-  const float y = content::Room::Ground + 0.2f + 0.4f * static_cast<float>(i / perLayer);
+  const float y = content::Room::Ground + BoxHeight * (0.5f + static_cast<float>(i / perLayer));
   i %= perLayer;
   for (const Area& a : Floors) {
     const int32_t n = Columns(a) * Rows(a);
@@ -94,6 +98,11 @@ void BM_ShopStartup(benchmark::State& state) {
     if (engine::FindObjectsOfType<KeshBox>().size() + engine::FindObjectsOfType<KeshReference>().size() <
         static_cast<size_t>(records))
       state.SkipWithError("not every record was restored");
+    // Restored boxes lie where they came to rest: awake ones cost every step.
+    int32_t awake = 0;
+    for (KeshBox* box : engine::FindObjectsOfType<KeshBox>())
+      if (auto* body = box->GetGameObject()->GetComponent<engine::Rigidbody>(); body && !body->IsSleeping()) ++awake;
+    state.counters["boxes_awake"] = awake;
     engine.reset();
     state.ResumeTiming();
   }

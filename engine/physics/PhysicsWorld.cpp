@@ -638,6 +638,48 @@ void WorldImpl::RestKinematicBodies() {
   });
 }
 
+void WorldImpl::SleepOnceAtRest(BodyState& b) {
+  // Saved poses are kept to the centimetre: a body put back may hang a few
+  // millimetres above where it lay, two or three steps of falling.
+  constexpr int StepsToLand = 5;
+  b.rigidbody->sleepOnceAtRest_ = false;
+  if (b.settleSteps == 0) settling_.push_back(&b);
+  b.settleSteps = StepsToLand;
+}
+
+// A body lying on something lies where it was put; one still with nothing
+// under it after a few steps was put in the air and falls on, awake. A pile
+// put back in the air wakes whole: Bullet wakes the sleepers of an island
+// with an awake body in it.
+void WorldImpl::SleepSettledBodies() {
+  if (settling_.empty()) return;
+  constexpr float Upward = 0.5f;
+  std::vector<BodyState*> lying;
+  const int count = dispatcher_.getNumManifolds();
+  for (int i = 0; i < count; ++i) {
+    const btPersistentManifold* m = dispatcher_.getManifoldByIndexInternal(i);
+    BodyState* sides[2] = {AsBody(ProxyOf(m->getBody0())), AsBody(ProxyOf(m->getBody1()))};
+    for (int j = 0; j < m->getNumContacts(); ++j) {
+      const btManifoldPoint& pt = m->getContactPoint(j);
+      if (pt.getDistance() >= ContactOffset) continue;
+      // The normal points from the second side towards the first.
+      const float up = pt.m_normalWorldOnB.y();
+      if (sides[0] && sides[0]->settleSteps > 0 && up > Upward) lying.push_back(sides[0]);
+      if (sides[1] && sides[1]->settleSteps > 0 && -up > Upward) lying.push_back(sides[1]);
+    }
+  }
+  for (BodyState* b : lying) {
+    if (b->settleSteps == 0) continue;  // seen already
+    b->settleSteps = 0;
+    btRigidBody& body = *b->bullet;
+    if (!b->dynamic || b->killed || !b->inBullet || !body.isActive()) continue;
+    body.setLinearVelocity(btVector3(0, 0, 0));
+    body.setAngularVelocity(btVector3(0, 0, 0));
+    body.setActivationState(ISLAND_SLEEPING);
+  }
+  std::erase_if(settling_, [](BodyState* b) { return b->settleSteps == 0 || --b->settleSteps == 0; });
+}
+
 void WorldImpl::FlushCompounds() {
   std::vector<BodyState*> dirty;
   dirty.swap(dirtyBodies_);
@@ -673,6 +715,7 @@ void WorldImpl::AddBody(Rigidbody& rigidbody) {
   b.slot = bodies_.size();
   rigidbody.state_ = &b;
   bodies_.push_back(std::move(owned));
+  if (rigidbody.sleepOnceAtRest_) SleepOnceAtRest(b);
 
   // Colliders in its hierarchy now move with the nearest body.
   b.object->ForEachInHierarchy([&](GameObject* go) {
@@ -699,6 +742,7 @@ void WorldImpl::AddBody(Rigidbody& rigidbody) {
 void WorldImpl::EraseBody(BodyState& b, bool reattach) {
   if (Transform* t = b.watched.Get()) t->Unwatch(b);
   if (b.syncQueued) std::erase(syncBodies_, &b);
+  if (b.settleSteps > 0) std::erase(settling_, &b);
   RemoveFromBullet(b);
   b.rigidbody->state_ = nullptr;
   const auto attached = b.attached;
@@ -836,6 +880,15 @@ void WorldImpl::SyncIfChanged() {
   if (moved || shapesChanged_ || refilterAll_) SyncAll();
 }
 
+void WorldImpl::RebuildTrees() {
+  // Bullet's own rebuild pairs the last 128 leaves of every branch by trying
+  // all pairs, which at thousands of leaves costs tens of milliseconds; split
+  // down to a few leaves the tree is as good for the shop's boxes and rays.
+  constexpr int BottomUpLeaves = 8;
+  broadphase_.m_sets[0].optimizeTopDown(BottomUpLeaves);
+  broadphase_.m_sets[1].optimizeTopDown(BottomUpLeaves);
+}
+
 void WorldImpl::OptimizeTreesIfDue(bool afterStep) {
   // A rebuild costs the whole tree: it waits for a share of it to be new, so
   // a big world growing a little at a time is not rebuilt every frame.
@@ -844,14 +897,14 @@ void WorldImpl::OptimizeTreesIfDue(bool afterStep) {
   if (fixedAddsPending_ < std::max(BulkAdds, leaves / 4)) return;
   if (!afterStep) {
     // Queries before the next steps get a good tree at once.
-    if (!rebuiltForQueries_) broadphase_.optimize();
+    if (!rebuiltForQueries_) RebuildTrees();
     rebuiltForQueries_ = true;
     return;
   }
   // Bullet moves unmoved leaves into its fixed tree one by one during the
   // first two steps after they arrive: rebuild once they are there.
   if (++stepsSinceFixedAdds_ < 2) return;
-  broadphase_.optimize();
+  RebuildTrees();
   // Bullet's own upkeep of the fixed tree would then reshuffle a good tree.
   broadphase_.m_fixedleft = 0;
   fixedAddsPending_ = 0;
@@ -886,6 +939,7 @@ void WorldImpl::Step(float dt) {
     writingBack_ = nullptr;
     b.syncedVersion = b.transform->Version();
   }
+  SleepSettledBodies();
 
   std::vector<StoredTrigger> triggers;
   std::vector<StoredContact> contacts;

@@ -103,6 +103,11 @@ void Rigidbody::WakeUp() {
   if (state_ && !isKinematic_) state_->bullet->activate(true);
 }
 
+void Rigidbody::SleepOnceAtRest() {
+  sleepOnceAtRest_ = true;
+  if (state_) state_->world->SleepOnceAtRest(*state_);
+}
+
 bool Rigidbody::IsSleeping() const { return state_ && !isKinematic_ && !state_->bullet->isActive(); }
 
 void Rigidbody::OnEnable() { Engine::Current().GetSubsystem<PhysicsWorld>().Impl().AddBody(*this); }

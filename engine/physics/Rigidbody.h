@@ -56,6 +56,10 @@ class Rigidbody final : public Component {
   void Sleep();
   void WakeUp();
   bool IsSleeping() const;
+  // Asleep after its next physics step if that step finds it at rest, as an
+  // object put back where it lay (a saved shop coming back): it then costs
+  // nothing until something touches or moves it. One that falls keeps falling.
+  void SleepOnceAtRest();
 
  protected:
   void OnEnable() override;
@@ -74,6 +78,8 @@ class Rigidbody final : public Component {
   // Held while the body is not in the world.
   Vector3 velocity_;
   Vector3 angularVelocity_;
+  // Until the world takes note of it (the body may not be in it yet).
+  bool sleepOnceAtRest_ = false;
   detail::BodyState* state_ = nullptr;
 };
 

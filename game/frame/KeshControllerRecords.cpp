@@ -5,6 +5,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
+#include "engine/physics/Rigidbody.h"
 #include "engine/ui/Image.h"
 #include "game/checkout/ItemInfo.h"
 #include "game/customize/KeshMods.h"
@@ -39,6 +40,13 @@ engine::Image* BoxLabelImage(engine::GameObject* box) {
   engine::Transform* canvas = box->GetTransform()->Find("Canvas");
   if (!canvas || canvas->ChildCount() == 0) return nullptr;
   return canvas->GetChild(0)->GetGameObject()->GetComponent<engine::Image>();
+}
+
+// A restored box lies where it came to rest: its body sleeps from its first
+// step on (unless it turns out to be falling), so thousands of them cost a
+// start-up one step instead of the seconds Bullet takes to find them at rest.
+void SleepWhereItLay(engine::GameObject* box) {
+  if (auto* body = box->GetComponent<engine::Rigidbody>()) body->SleepOnceAtRest();
 }
 
 ItemInfo* ItemInfoOf(engine::GameObject* unit) {
@@ -204,6 +212,7 @@ void KeshController::LoadAllData() {
         }
         box->GetTransform()->SetPositionAndRotation(record->position, rotation);
         box->SetActive(true);
+        SleepWhereItLay(box);
       }
     } else if (record->name == "BigBox") {
       if (!mods || !mods->BoxLarg) continue;
@@ -238,6 +247,7 @@ void KeshController::LoadAllData() {
       }
       box->GetTransform()->SetPositionAndRotation(record->position, rotation);
       box->SetActive(true);
+      SleepWhereItLay(box);
     } else {
       for (const ShopItem* entry : Catalog::AllByTemplateAndIcon(computer, record->name, record->icon)) {
         // Made at its recorded place: copies made at the template's place

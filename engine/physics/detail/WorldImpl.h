@@ -107,6 +107,9 @@ struct BodyState : Proxy, TransformWatcher {
   // contacts than a compound of one).
   bool direct = false;
 
+  // Steps left to come to lie on something and sleep (in the world's list while above 0).
+  uint8_t settleSteps = 0;
+
   bool HasSolids() const { return !solids.empty(); }
 };
 
@@ -195,6 +198,7 @@ class WorldImpl {
   void ForgetBody(Rigidbody& rigidbody);
   void BodyModeChanged(Rigidbody& rigidbody);  // kinematic switch
   void BodySettingsChanged(Rigidbody& rigidbody);
+  void SleepOnceAtRest(BodyState& b);
   btRigidBody* BulletBody(const Rigidbody& rigidbody) const;
 
   // --- frame ------------------------------------------------------------
@@ -312,6 +316,8 @@ class WorldImpl {
   // always sleeps and wakes what is around it when it moves.
   void KinematicMoved(BodyState& b);
   void RestKinematicBodies();
+  // After a step: the bodies asked to sleep once at rest that are.
+  void SleepSettledBodies();
   // Takes the body out; its colliders move to the next body up when `reattach`.
   void EraseBody(BodyState& b, bool reattach);
 
@@ -339,6 +345,7 @@ class WorldImpl {
   // new leaves into its tree of fixed objects (two steps later).
   void NoteFixedAdded() { ++fixedAddsPending_; }
   void OptimizeTreesIfDue(bool afterStep);
+  void RebuildTrees();
 
   std::array<uint32_t, 32> layerMatrix_;
   int fixedAddsPending_ = 0;
@@ -367,6 +374,7 @@ class WorldImpl {
   std::vector<ColliderState*> syncColliders_;
   std::vector<BodyState*> syncBodies_;
   std::vector<BodyState*> pushing_;  // kinematic bodies awake for the coming step
+  std::vector<BodyState*> settling_;  // to sleep once they lie on something
   std::vector<std::unique_ptr<btConvexShape>> retiredShapes_;  // until compounds drop them
   std::vector<StoredTrigger> triggerPairs_;
   std::vector<StoredContact> contactPairs_;

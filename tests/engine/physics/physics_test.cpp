@@ -823,6 +823,52 @@ TEST(PhysicsCharacter, PushedOutOfAnOverlap) {
 
 // Bodies at rest fall asleep beside the standing player and on a kinematic
 // body at rest, stay exactly where they are, and wake when either moves.
+// Boxes put back where they lay sleep from their first step on, where they
+// were put; one put back in the air falls all the same, and a sleeper wakes
+// when something lands on it.
+TEST(PhysicsSleep, BodiesPutBackAtRestSleepFromTheirFirstStep) {
+  engine::Engine engine;
+  MakeFloor();
+  struct Case {
+    const char* name;
+    Vector3 at;
+    bool asleep;
+    float restsAt;
+  };
+  const Case cases[] = {
+      {"on the floor", {0, 0.5f, 0}, true, 0.5f},
+      {"on the first", {0.2f, 1.5f, 0}, true, 1.5f},
+      {"in the air", {3, 2.0f, 0}, false, 0.5f},
+  };
+  std::vector<GameObject*> boxes;
+  for (const Case& c : cases) {
+    boxes.push_back(MakeBox(c.name, c.at, {1, 1, 1}));
+    auto* body = boxes.back()->AddComponent<Rigidbody>();
+    body->SetEnabled(false);
+    body->SleepOnceAtRest();  // asked before the body is in the world
+    body->SetEnabled(true);
+  }
+  Steps(engine, 1);
+  for (size_t i = 0; i < boxes.size(); ++i) {
+    SCOPED_TRACE(cases[i].name);
+    EXPECT_EQ(boxes[i]->GetComponent<Rigidbody>()->IsSleeping(), cases[i].asleep);
+    if (cases[i].asleep) {
+      EXPECT_NEAR(boxes[i]->GetTransform()->Position().y, cases[i].at.y, 1e-3f);
+    }
+  }
+  engine.RunFor(2.0f);
+  for (size_t i = 0; i < boxes.size(); ++i)
+    EXPECT_NEAR(boxes[i]->GetTransform()->Position().y, cases[i].restsAt, 0.03f) << cases[i].name;
+
+  // Asked once: a sleeper woken later settles as any body does.
+  GameObject* dropped = MakeBox("Dropped", {0.1f, 3.5f, 0}, {1, 1, 1});
+  dropped->AddComponent<Rigidbody>();
+  engine.RunFor(0.6f);
+  EXPECT_FALSE(boxes[1]->GetComponent<Rigidbody>()->IsSleeping());
+  engine.RunFor(3.0f);
+  EXPECT_NEAR(dropped->GetTransform()->Position().y, 2.5f, 0.05f);
+}
+
 TEST(PhysicsSleep, RestingBoxesSleepBesideTheStillPlayerAndWakeWhenThingsMove) {
   engine::Engine engine;
   CharacterScene scene;
