@@ -30,9 +30,6 @@ constexpr float DestinationExtents[3] = {5.0f, 4.0f, 5.0f};
 constexpr float PlacementExtents[3] = {2.0f, 2.0f, 2.0f};
 constexpr int MaxPathPolys = 256;
 constexpr int MaxRemainingCorners = 64;
-// Obstacle requests queued before the tile cache is brought up to date, so
-// that one batch never touches more tiles than the cache can track.
-constexpr int MaxPendingObstacleRequests = 8;
 constexpr int MaxTileUpdatesPerPass = 4096;
 // A transform farther than this from where the crowd put it was moved by the game.
 constexpr float ExternalMoveDistance = 1e-3f;
@@ -668,7 +665,6 @@ struct NavigationWorld::Impl {
   }
 
   bool AddPiece(const CutShape& piece, dtObstacleRef& ref) {
-    if (mesh.PendingRequests() >= MaxPendingObstacleRequests) FlushTiles();
     float c[3], h[3];
     ToFloats(piece.center, c);
     ToFloats(piece.halfExtents, h);
@@ -701,7 +697,6 @@ struct NavigationWorld::Impl {
 
   void Uncut(ObstacleSlot& o) {
     for (dtObstacleRef ref : o.refs) {
-      if (mesh.PendingRequests() >= MaxPendingObstacleRequests) FlushTiles();
       if (dtStatusFailed(mesh.RemoveObstacle(ref))) {
         FlushTiles();
         mesh.RemoveObstacle(ref);

@@ -306,6 +306,7 @@ void TileCacheMesh::Clear() {
   tilesX_ = tilesZ_ = tileCount_ = 0;
   pendingRequests_ = 0;
   upToDate_ = true;
+  pendingTiles_.clear();
 }
 
 bool TileCacheMesh::Build(const NavBuildSettings& settings, const std::vector<NavBox>& boxes, std::string& error) {
@@ -449,9 +450,36 @@ bool TileCacheMesh::Build(const NavBuildSettings& settings, const std::vector<Na
   return true;
 }
 
+void TileCacheMesh::MakeRoomFor(const float* bmin, const float* bmax) {
+  // What Detour's cache holds at once: requests, and tiles to rebuild.
+  constexpr int MaxRequests = 64;
+  constexpr size_t MaxTiles = 64;
+  dtCompressedTileRef touched[MaxTiles];
+  int count = 0;
+  cache_->queryTiles(bmin, bmax, touched, &count, static_cast<int>(MaxTiles));
+  auto fresh = [&] {
+    size_t n = 0;
+    for (int i = 0; i < count; ++i)
+      n += std::find(pendingTiles_.begin(), pendingTiles_.end(), touched[i]) == pendingTiles_.end() ? 1 : 0;
+    return n;
+  };
+  if (pendingRequests_ >= MaxRequests || pendingTiles_.size() + fresh() > MaxTiles) {
+    bool upToDate = false;
+    Update(1 << 20, upToDate);
+  }
+  for (int i = 0; i < count; ++i)
+    if (std::find(pendingTiles_.begin(), pendingTiles_.end(), touched[i]) == pendingTiles_.end())
+      pendingTiles_.push_back(touched[i]);
+}
+
 dtStatus TileCacheMesh::AddObstacle(const float* center, const float* halfExtents, float yawRadians,
                                     dtObstacleRef* ref) {
   if (!cache_) return DT_FAILURE;
+  // Detour's own bounds of a turned box: its footprint's circle.
+  const float reach = 1.41f * std::max(halfExtents[0], halfExtents[2]);
+  const float bmin[3] = {center[0] - reach, center[1] - halfExtents[1], center[2] - reach};
+  const float bmax[3] = {center[0] + reach, center[1] + halfExtents[1], center[2] + reach};
+  MakeRoomFor(bmin, bmax);
   dtStatus status = cache_->addBoxObstacle(center, halfExtents, yawRadians, ref);
   if (dtStatusSucceed(status)) {
     ++pendingRequests_;
@@ -462,6 +490,11 @@ dtStatus TileCacheMesh::AddObstacle(const float* center, const float* halfExtent
 
 dtStatus TileCacheMesh::RemoveObstacle(dtObstacleRef ref) {
   if (!cache_ || !ref) return DT_FAILURE;
+  if (const dtTileCacheObstacle* obstacle = cache_->getObstacleByRef(ref)) {
+    float bmin[3], bmax[3];
+    cache_->getObstacleBounds(obstacle, bmin, bmax);
+    MakeRoomFor(bmin, bmax);
+  }
   dtStatus status = cache_->removeObstacle(ref);
   if (dtStatusSucceed(status)) {
     ++pendingRequests_;
@@ -480,6 +513,7 @@ int TileCacheMesh::Update(int maxSteps, bool& upToDate) {
   }
   pendingRequests_ = 0;
   upToDate_ = upToDate;
+  if (upToDate) pendingTiles_.clear();
   return calls;
 }
 

@@ -72,12 +72,15 @@ class TileCacheMesh {
   const dtQueryFilter& Filter() const { return filter_; }
 
   // Carving. The box is Y-rotated by yaw radians; requests apply on Update.
+  // Requests gather until the cache could not track the tiles of one more
+  // (it rebuilds each touched tile once per batch, so a start-up's hundreds
+  // of obstacles cost each tile a few rebuilds, not one per obstacle);
+  // then the batch is applied first.
   dtStatus AddObstacle(const float* center, const float* halfExtents, float yawRadians, dtObstacleRef* ref);
   dtStatus RemoveObstacle(dtObstacleRef ref);
   // Runs pending requests and tile rebuilds until up to date or maxSteps
   // calls were made; returns the calls made (0: nothing changed).
   int Update(int maxSteps, bool& upToDate);
-  int PendingRequests() const { return pendingRequests_; }
   bool UpToDate() const { return upToDate_; }
 
   int TilesX() const { return tilesX_; }
@@ -100,6 +103,11 @@ class TileCacheMesh {
   int tileCount_ = 0;
   int pendingRequests_ = 0;
   bool upToDate_ = true;
+  // The tiles the pending requests touch.
+  std::vector<dtCompressedTileRef> pendingTiles_;
+  // Applies the pending requests first when the cache could not track one
+  // more touching the tiles within these bounds; then notes those tiles.
+  void MakeRoomFor(const float* bmin, const float* bmax);
 };
 
 }  // namespace engine::detail

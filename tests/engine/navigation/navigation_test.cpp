@@ -571,6 +571,39 @@ TEST(NavigationObstacle, ARowOfCratesMadeAtOnceIsAllCut) {
   EXPECT_TRUE(throughGap);
 }
 
+// Crates made at once on the corners of more tiles than Detour's cache
+// rebuilds in one batch, with a wall of crates among them: every crate is
+// cut and the wall has no hole.
+TEST(NavigationObstacle, HundredsMadeAtOnceOverManyTilesAreAllCut) {
+  Engine engine;
+  StaticBox("Floor", {0, -0.1f, 0}, {60, 0.2f, 60});
+  NavigationWorld& world = World(engine);
+  const float tile = world.Settings().cellSize * static_cast<float>(world.Settings().tileSize);
+  // Corners of tiles two apart, no two sharing a tile: each touches four.
+  std::vector<Vector3> corners;
+  for (int a = 1; a * tile < 60; a += 2)
+    for (int b = 1; b * tile < 60; b += 2)
+      if (const float z = -30 + tile * static_cast<float>(b); std::fabs(z) >= 3)
+        corners.push_back({-30 + tile * static_cast<float>(a), 0.25f, z});
+  // Sixteen crates on corners (64 tiles), then half the wall, and again.
+  int32_t made = 0;
+  float wallX = -29.5f;
+  for (size_t i = 0; i < corners.size(); ++i) {
+    Crate("Corner", corners[i], {0.5f, 0.5f, 0.5f});
+    ++made;
+    if (i % 16 != 15) continue;
+    for (int j = 0; j < 30 && wallX < 30; ++j, ++made, wallX += 1) Crate("Wall", {wallX, 0.5f, 0}, {1, 1, 1});
+  }
+  ASSERT_GE(wallX, 30.0f);
+  engine.Frame(Frame);
+  EXPECT_EQ(world.CarvedObstacleCount(), made);
+  EXPECT_TRUE(world.ObstaclesUpToDate());
+  for (float x = -26; x <= 26; x += 4) {
+    SCOPED_TRACE("across at x = " + std::to_string(x));
+    EXPECT_NE(world.CalculatePath({x, 0, -1.5f}, {x, 0, 1.5f}).status, NavPathStatus::Complete);
+  }
+}
+
 TEST(NavigationObstacle, FollowsItsObjectOnceItHasStoppedMoving) {
   Engine engine;
   Floor();
