@@ -210,6 +210,8 @@ std::string AimHint::GoalText() {
     for (const auto& level : unit->Shelfs)
       if (level && Units(*level) > 0) stocked = true;
   }
+  if (stocked) return "下一步：对准店门按" + Quoted(links->BtnInteract) + "开门营业";
+  // Only then the boxes: a returning shop may hold thousands.
   bool bigBox = false, goodsBox = false;
   for (const KeshBox* box : engine::FindObjectsOfType<KeshBox>(false)) {
     if (StartsWith(box->GetGameObject()->name, "BigBox"))
@@ -217,7 +219,6 @@ std::string AimHint::GoalText() {
     else if (box->CountItems > 0)
       goodsBox = true;
   }
-  if (stocked) return "下一步：对准店门按" + Quoted(links->BtnInteract) + "开门营业";
   if (!shelfPlaced && bigBox) return "下一步：对准门口的大箱子按" + Quoted(links->UnpackItem) + "，对准地面按" + Quoted(links->PlaceBtn);
   if (shelfPlaced && goodsBox)
     return "下一步：对准商品箱按" + Quoted(links->PickUp) + "，再对准货架按" + Quoted(links->FillShelfBtn);

@@ -154,6 +154,11 @@ class KeshCharacter : public engine::Component {
   void LateUpdate() override;
 
  private:
+  // The boxes this player outlined: only they need the outline taken off,
+  // not every box of the shop.
+  std::vector<engine::Ref<KeshBox>> outlined_;
+  void Outline(KeshBox& box);
+
   // Dispatcher steps.
   void CounterBranch(const engine::RaycastHit& hit);
   void FurnitureBranch(engine::RaycastHit& hit);

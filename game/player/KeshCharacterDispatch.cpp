@@ -91,6 +91,12 @@ Vector3 KeshCharacter::Recast(RaycastHit& hit) {
   return hit.collider ? hit.point : Vector3::Zero();
 }
 
+void KeshCharacter::Outline(KeshBox& box) {
+  box.ActivateBigOutline(true);
+  const Ref<KeshBox> ref(&box);
+  if (std::find(outlined_.begin(), outlined_.end(), ref) == outlined_.end()) outlined_.push_back(ref);
+}
+
 void KeshCharacter::CloseOutline() {
   for (const auto& box : InteractHistroy) BigOutlineOff(box);
   if (KeshController* manager = _KeshController.Get()) manager->SetOutline(false);
@@ -128,7 +134,8 @@ void KeshCharacter::ManagerLogic() {
 
   Transform* target = hit.collider->GetTransform();
   if (SelectedTarget != target) {
-    for (KeshBox* box : engine::FindObjectsOfType<KeshBox>(false)) box->ActivateBigOutline(false);
+    for (const Ref<KeshBox>& box : outlined_) BigOutlineOff(box);
+    outlined_.clear();
     manager->SetOutline(false);
     SelectedTarget = target;
   }
@@ -321,7 +328,7 @@ void KeshCharacter::FreeBranch(RaycastHit& hit, int layer) {
       manager->ActivateInventory(nullptr, false);
       BoxHolding = target->GetComponent<KeshBox>();
       if (!BoxHolding) return;
-      BoxHolding->ActivateBigOutline(true);
+      Outline(*BoxHolding);
       manager->SetOutline(true);
       if (EraserShown()) {
         Show(links->UnpackItem, false);
@@ -365,7 +372,7 @@ void KeshCharacter::FreeBranch(RaycastHit& hit, int layer) {
     if (target && StartsWith(target->name, "Interactive Box")) {
       KeshBox* box = target->GetComponent<KeshBox>();
       if (box) {
-        box->ActivateBigOutline(true);
+        Outline(*box);
         const Ref<KeshBox> ref(box);
         if (std::find(InteractHistroy.begin(), InteractHistroy.end(), ref) == InteractHistroy.end())
           InteractHistroy.push_back(ref);
