@@ -17,6 +17,7 @@
 #include "game/checkout/ItemInfo.h"
 #include "game/customers/NPC.h"
 #include "game/frame/BooleanManager.h"
+#include "game/frame/Books.h"
 #include "game/frame/KeshBackend.h"
 #include "game/frame/KeshController.h"
 #include "game/frame/KeshLinker.h"
@@ -193,6 +194,11 @@ std::string AimHint::GoalText() {
   const KeshLinker* links = manager->LinkerController.Get();
   if (!links) return {};
 
+  // A shop that has sold before, in this start or an earlier one, needs no lead.
+  if (Books::Read(engine::Prefs::Get()).goodsSold > 0) {
+    served_ = true;
+    return {};
+  }
   const float balance = engine::Prefs::Get().GetFloat(KeshRef::CashValue);
   if (!f.IsClosed) {
     if (balanceAtOpening_ < 0) balanceAtOpening_ = balance;

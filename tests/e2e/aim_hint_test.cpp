@@ -9,6 +9,7 @@
 #include "engine/input/Input.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
+#include "game/frame/Books.h"
 #include "game/stock/KeshShelf.h"
 #include "game/stock/TriggerShelf.h"
 
@@ -100,6 +101,17 @@ TEST_F(AimHintTest, TheLinesNameTheTargetItsContentsAndTheKeysAndLeadThroughTheF
   EXPECT_TRUE(Has(Aim(), "店门（开着）")) << Aim();
   EXPECT_TRUE(Has(Goal(), "收银台")) << Goal();
   EXPECT_EQ(shop_->Engine().HookErrors(), 0);
+}
+
+TEST_F(AimHintTest, AShopThatHasSoldBeforeIsNotLedAgain) {
+  ASSERT_FALSE(HasFatalFailure());
+  EXPECT_TRUE(Has(Goal(), "电脑")) << Goal();
+  // As a restarted shop finds its books: goods sold in an earlier start.
+  Books sale;
+  sale.goodsSold = 1;
+  sale.centsIn = 320;
+  Books::Record(shop_->Store(), sale);
+  EXPECT_EQ(Goal(), "");
 }
 
 TEST_F(AimHintTest, OnATouchScreenTheButtonsAndLinesNameNoKeys) {
