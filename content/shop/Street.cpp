@@ -20,12 +20,14 @@ constexpr float RoadNear = -11, RoadFar = -17;  // the road's edges along z
 constexpr float FacadeZ = -21;                  // the houses' fronts
 
 // A piece of the street: drawn, never moved, its light baked coarsely
-// (seen from the shop, across the road).
+// (seen from the shop, across the road); its shadows in the sun's map
+// would cost high quality more than they show.
 Node Piece(const Node& parent, std::string name, MeshKind kind, const Vector3& position, const Vector3& size,
            const Color& color) {
   Node piece = parent.Shape(std::move(name), kind, position, size, color);
   piece.Static();
   piece->GetComponent<engine::MeshRenderer>()->scaleInLightmap = 0.25f;
+  piece->GetComponent<engine::MeshRenderer>()->castShadows = false;
   return piece;
 }
 

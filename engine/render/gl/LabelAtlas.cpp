@@ -104,6 +104,9 @@ void LabelAtlas::Paint(const UiPainter& painter, SpriteAtlas& sprites) {
     ++painted_;
   }
   pending_.clear();
+  // Left attached, the texture stays a render target, and llvmpipe waits
+  // for every drawing that reads it (high quality at half its frame rate).
+  glFramebufferTextureLayer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, 0, 0, 0);
   glBindTexture(GL_TEXTURE_2D_ARRAY, texture_);
   glGenerateMipmap(GL_TEXTURE_2D_ARRAY);
   glBindTexture(GL_TEXTURE_2D_ARRAY, 0);
