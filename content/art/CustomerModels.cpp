@@ -60,13 +60,7 @@ Node Customer(const Node& templates, const Look& look) {
   c.Add<engine::BlobShadow>(0.38f);
 
   const Figure::Joints joints = Figure::Build(c, {look.shirt, look.trousers, look.skin, h});
-  auto* pose = c.Add<FigurePose>();
-  pose->legLeft = joints.legLeft.T();
-  pose->legRight = joints.legRight.T();
-  pose->torso = joints.torso.T();
-  pose->armLeft = joints.armLeft.T();
-  pose->armRight = joints.armRight.T();
-  pose->animator = c->GetComponent<engine::Animator>();
+  auto* pose = FigurePose::AddTo(c, joints, c->GetComponent<engine::Animator>());
 
   // Props, all hidden until their moment.
   // The crate is drawn by the basket itself: its children are the slots only.

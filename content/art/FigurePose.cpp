@@ -36,6 +36,17 @@ void Set(const engine::Ref<engine::Transform>& joint, const Vector3& euler) {
 
 }  // namespace
 
+FigurePose* FigurePose::AddTo(const Node& body, const Figure::Joints& joints, engine::Animator* animator) {
+  auto* pose = body.Add<FigurePose>();
+  pose->legLeft = joints.legLeft.T();
+  pose->legRight = joints.legRight.T();
+  pose->torso = joints.torso.T();
+  pose->armLeft = joints.armLeft.T();
+  pose->armRight = joints.armRight.T();
+  pose->animator = animator;
+  return pose;
+}
+
 FigurePose::Action FigurePose::Choose() const {
   const engine::Animator::StateInfo info = animator ? animator->GetCurrentStateInfo(0) : engine::Animator::StateInfo{};
   const std::string& state = info.name;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "content/art/Figure.h"
 #include "engine/animation/PoseDriver.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Vector3.h"
@@ -22,6 +23,9 @@ class FigurePose : public engine::PoseDriver {
   ENGINE_COMPONENT(FigurePose)
  public:
   enum class Action { Stand, Walk, PickHigh, PickMiddle, PickLow, PayCard, PayCash, HandsOnHips, Scan };
+
+  // Poses `joints` (built on `body`) as `animator` says.
+  static FigurePose* AddTo(const Node& body, const Figure::Joints& joints, engine::Animator* animator);
 
   engine::Ref<engine::Transform> legLeft, legRight, torso, armLeft, armRight;
   engine::Ref<engine::Animator> animator;

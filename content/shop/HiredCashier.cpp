@@ -37,13 +37,7 @@ void Clerk(const Node& clerk) {
   animator->AddState("Idle", 2.0f, true);
   animator->AddState("Scan", 0.8f);
   animator->AddTransition({"Scan", "Idle", {}, true, 1.0f, 0});
-  auto* pose = clerk.Add<FigurePose>();
-  pose->legLeft = joints.legLeft.T();
-  pose->legRight = joints.legRight.T();
-  pose->torso = joints.torso.T();
-  pose->armLeft = joints.armLeft.T();
-  pose->armRight = joints.armRight.T();
-  pose->animator = animator;
+  FigurePose::AddTo(clerk, joints, animator);
 }
 
 }  // namespace
