@@ -954,13 +954,16 @@ void AutoplayBot::Pay(CashRegister& counter) {
                                 : "the payment terminal stayed open with no customer to pay");
     return;
   }
-  const float before = Balance();
   const int32_t scanned = static_cast<int32_t>(counter.CashItems.size());
-  Press(confirm, "the confirm-payment button");
+  // The sale is booked within the click; measured across it alone, since a
+  // hired cashier's sales go on in the frames around it.
+  const float before = Balance();
+  if (!confirm->Click()) Fail("the confirm-payment button could not be pressed");
+  const float paid = Balance() - before;
+  Frames(1);
   // And the view goes back before the next customer.
   auto* flags = engine::FindObjectOfType<BooleanManager>();
   for (int i = 0; i < 180 && flags && flags->IsMoveCameraForPay; ++i) Frames(1);
-  const float paid = Balance() - before;
   if (paid > 0) {
     ++report_.served;
     const float typed = engine::NumberText::ParseFloat(total).value_or(-1.0f);
