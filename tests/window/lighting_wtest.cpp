@@ -159,6 +159,53 @@ TEST_P(Lighting, LampsLightTheSceneryNearThemMoreThanFarOff) {
   EXPECT_GT(near, far * 1.6f) << "under the lamp " << near << ", far off " << far;
 }
 
+TEST_P(Lighting, SceneryOutOfViewIsNotDrawnAndThePictureStaysTheSame) {
+  // A room 24 m square with posts about it, seen close to a wall and across
+  // a corner: the chunks out of view are left out, and the picture is the
+  // one drawing every chunk gives, at both qualities.
+  struct Case {
+    const char* view;
+    Vector3 eye, at;
+    float drawnAtMost;  // of the scenery's triangles
+  };
+  const Case cases[] = {
+      {"facing a wall", {0, 1.6f, 8}, {0, 1.4f, 12}, 0.4f},
+      {"across a corner", {-9, 1.6f, -9}, {0, 1, 0}, 0.97f},
+  };
+  for (RenderQuality q : {RenderQuality::Low, RenderQuality::High})
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(Name(q)) + ", " + c.view);
+      Engine engine;
+      RenderSettings::SetQuality(q);
+      LookDown(c.eye, c.at);
+      AddOverheadSun();
+      auto fixed = [](const Vector3& at, const Color& color, const Vector3& size) {
+        AddMesh(MeshKind::Cube, at, color, size)->GetGameObject()->isStatic = true;
+      };
+      fixed({0, -0.1f, 0}, {0.7f, 0.7f, 0.7f, 1}, {24, 0.2f, 24});
+      for (float side : {-1.0f, 1.0f}) {
+        fixed({0, 1.5f, 12 * side}, {0.8f, 0.6f, 0.4f, 1}, {24, 3, 0.2f});
+        fixed({12 * side, 1.5f, 0}, {0.4f, 0.6f, 0.8f, 1}, {0.2f, 3, 24});
+      }
+      for (int i = 0; i < 36; ++i)
+        fixed({static_cast<float>(i % 6) * 4 - 10, 0.5f, static_cast<float>(i / 6) * 4 - 10},
+              {i / 36.0f, 0.4f, 0.6f, 1}, {0.3f, 1, 0.3f});
+      gl::FrameRenderer renderer;
+      const Picture culled = Render(engine, renderer, 320, 180);
+      const gl::SceneDrawStats inView = renderer.Stats().scene;
+      renderer.Scene().cullScenery = false;
+      const Picture whole = Render(engine, renderer, 320, 180);
+      const gl::SceneDrawStats all = renderer.Stats().scene;
+      EXPECT_EQ(all.sceneryDrawn, all.sceneryTriangles);
+      EXPECT_GT(inView.sceneryDrawn, 0);
+      EXPECT_LT(inView.sceneryDrawn, c.drawnAtMost * static_cast<float>(all.sceneryTriangles))
+          << inView.sceneryDrawn << " of " << all.sceneryTriangles << " triangles drawn";
+      EXPECT_LE(inView.drawCalls, 12);
+      EXPECT_GT(culled.DistinctColors(), 8u);
+      EXPECT_TRUE(culled.rgba == whole.rgba) << "leaving out what is out of view changed the picture";
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(BothApis, Lighting, BothApis(), ApiName);
 
 }  // namespace

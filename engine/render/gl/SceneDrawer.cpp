@@ -485,9 +485,10 @@ void SceneDrawer::Draw(Engine& engine, const Camera* camera, int width, int heig
   auto instanced = [&](int pattern) { SetLights(*programs_->For(quality_, pattern).instanced, frame); };
   DrawRuns(opaque_, 0, instanced);
   if (!scenery_.Empty()) {
-    stats_.drawCalls +=
-        scenery_.Draw(quality_, [&](int pattern) { SetLights(*programs_->For(quality_, pattern).baked, frame); });
-    stats_.triangles += scenery_.Triangles();
+    stats_.drawCalls += scenery_.Draw(
+        quality_, cullScenery ? &frame.planes : nullptr,
+        [&](int pattern) { SetLights(*programs_->For(quality_, pattern).baked, frame); }, stats_.sceneryDrawn);
+    stats_.triangles += stats_.sceneryDrawn;
   }
   if (!frame.high) DrawBlobs(frame);
 

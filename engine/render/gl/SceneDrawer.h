@@ -30,7 +30,8 @@ struct SceneDrawStats {
   int culled = 0;     // outside the view
   int drawCalls = 0;
   int triangles = 0;
-  int sceneryTriangles = 0;  // of the baked static scenery, drawn in one call
+  int sceneryTriangles = 0;  // of the baked static scenery
+  int sceneryDrawn = 0;      // of those, in the chunks the view meets
   int blobShadows = 0;
   RenderQuality quality = RenderQuality::Low;
   double collectMs = 0;  // walking the scene, culling and sorting (CPU)
@@ -38,7 +39,7 @@ struct SceneDrawStats {
 };
 
 // Draws the running scenes into the bound framebuffer: objects marked
-// static as one baked mesh (StaticScenery), every other mesh renderer in one
+// static as one baked mesh (StaticScenery) in chunks, those in view, every other mesh renderer in one
 // instanced draw per run of the same mesh, opaque ones front to back, then
 // soft round shadows (low quality) or the sun's shadow map (high), outlines
 // of layer 21, then see-through ones back to front. Needs a current OpenGL
@@ -64,6 +65,8 @@ class SceneDrawer {
   void SetLabels(LabelAtlas* labels) { labels_ = labels; }
   RenderQuality Quality() const { return quality_; }
 
+  // Off, every chunk of the baked scenery is drawn, in view or not.
+  bool cullScenery = true;
   Color outlineColor{1.0f, 0.85f, 0.25f, 1};
   float outlineWidthPixels = 2.5f;
 

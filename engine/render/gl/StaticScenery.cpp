@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstddef>
 #include <cstring>
+#include <map>
+#include <utility>
 #include <tuple>
 
 #include "engine/render/gl/PrimitiveMesh.h"
@@ -23,6 +25,9 @@ constexpr float EdgeSteps[] = {0.15f, 0.45f};
 constexpr float ContactStep = 0.2f;
 // A piece this close to a face stands on it (or against it).
 constexpr float ContactMetres = 0.05f;
+// Chunks of the scenery, square on the ground: small enough that a view
+// leaves most of a shop's out, large enough to keep the draws few.
+constexpr float ChunkMetres = 4.0f;
 
 // Where the grid lines fall along an edge of `length` metres, 0 to 1:
 // cells of `cell` metres, refined by each edge and each contact (metres
@@ -301,22 +306,68 @@ void StaticScenery::Tessellate(const Piece& piece, size_t pieceIndex, const std:
 }
 
 void StaticScenery::Upload() {
-  // Surfaces low quality draws plain first, then tiles and wood: at low
-  // quality the plain ones are one draw.
-  std::array<int, std::tuple_size_v<decltype(bySurface_)>> order{};
-  for (size_t i = 0; i < order.size(); ++i) order[i] = static_cast<int>(i);
-  std::stable_sort(order.begin(), order.end(), [](int a, int b) {
-    return SceneShaders::PatternFor(RenderQuality::Low, a) < SceneShaders::PatternFor(RenderQuality::Low, b);
-  });
-  std::vector<uint32_t> all;
-  ranges_.clear();
-  for (int surface : order) {
-    const auto& list = bySurface_[static_cast<size_t>(surface)];
-    if (list.empty()) continue;
-    ranges_.push_back({surface, static_cast<GLsizei>(all.size()), static_cast<GLsizei>(list.size())});
-    all.insert(all.end(), list.begin(), list.end());
+  // Each triangle goes to the chunk its middle is in, a chunk's bounds
+  // grow to all of its triangles; chunks are numbered row by row so that
+  // neighbours in view tend to be neighbours in the buffer.
+  struct Triangle {
+    uint32_t a, b, c;
+    int surface, chunk;
+  };
+  std::vector<Triangle> triangles;
+  std::vector<std::pair<int, int>> places;  // (row, column) of each triangle
+  std::map<std::pair<int, int>, int> chunkAt;
+  for (size_t surface = 0; surface < bySurface_.size(); ++surface) {
+    const auto& list = bySurface_[surface];
+    for (size_t i = 0; i + 2 < list.size(); i += 3) {
+      Vector3 middle;
+      for (size_t k = 0; k < 3; ++k) {
+        const float* p = vertices_[list[i + k]].position;
+        middle += Vector3{p[0], p[1], p[2]} / 3.0f;
+      }
+      places.emplace_back(static_cast<int>(std::floor(middle.z / ChunkMetres)),
+                          static_cast<int>(std::floor(middle.x / ChunkMetres)));
+      chunkAt.emplace(places.back(), 0);
+      triangles.push_back({list[i], list[i + 1], list[i + 2], static_cast<int>(surface), 0});
+    }
   }
-  indexCount_ = static_cast<GLsizei>(all.size());
+  int next = 0;
+  for (auto& entry : chunkAt) entry.second = next++;
+  chunks_.assign(static_cast<size_t>(next), {{1e30f, 1e30f, 1e30f}, {-1e30f, -1e30f, -1e30f}});
+  for (size_t i = 0; i < triangles.size(); ++i) {
+    Triangle& t = triangles[i];
+    t.chunk = chunkAt[places[i]];
+    Bounds& b = chunks_[static_cast<size_t>(t.chunk)];
+    for (uint32_t v : {t.a, t.b, t.c})
+      for (int k = 0; k < 3; ++k) {
+        b.min[k] = std::min(b.min[k], vertices_[v].position[k]);
+        b.max[k] = std::max(b.max[k], vertices_[v].position[k]);
+      }
+  }
+
+  // Each quality's order: the patterns low quality draws plain first, then
+  // tiles and wood (so at low the plain ones share draws), then each
+  // pattern the quality draws, by chunk; within a chunk as baked.
+  std::vector<uint32_t> all;
+  all.reserve(triangles.size() * 6);
+  for (RenderQuality quality : {RenderQuality::Low, RenderQuality::High}) {
+    auto key = [quality](const Triangle& t) {
+      return std::tuple(SceneShaders::PatternFor(RenderQuality::Low, t.surface),
+                        SceneShaders::PatternFor(quality, t.surface), t.chunk, t.surface);
+    };
+    std::vector<Triangle> ordered = triangles;
+    std::stable_sort(ordered.begin(), ordered.end(),
+                     [&](const Triangle& x, const Triangle& y) { return key(x) < key(y); });
+    auto& ranges = ranges_[static_cast<size_t>(quality)];
+    ranges.clear();
+    for (const Triangle& t : ordered) {
+      const int pattern = SceneShaders::PatternFor(quality, t.surface);
+      if (ranges.empty() || ranges.back().pattern != pattern || ranges.back().chunk != t.chunk)
+        ranges.push_back({pattern, t.chunk, static_cast<GLsizei>(all.size()), 0});
+      all.insert(all.end(), {t.a, t.b, t.c});
+      ranges.back().count += 3;
+    }
+  }
+  indexCount_ = static_cast<GLsizei>(triangles.size() * 3);
   casterCount_ = static_cast<GLsizei>(casterIndices_.size());
   glBindVertexArray(vao_);
   glBindBuffer(GL_ARRAY_BUFFER, vbo_);
@@ -332,21 +383,45 @@ void StaticScenery::Upload() {
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
 }
 
-int StaticScenery::Draw(RenderQuality quality, const std::function<void(int pattern)>& use) const {
-  glBindVertexArray(vao_);
-  int draws = 0;
-  for (size_t i = 0; i < ranges_.size();) {
-    const int pattern = SceneShaders::PatternFor(quality, ranges_[i].surface);
-    const GLsizei first = ranges_[i].first;
-    GLsizei count = 0;
-    for (; i < ranges_.size() && SceneShaders::PatternFor(quality, ranges_[i].surface) == pattern; ++i)
-      count += ranges_[i].count;
-    use(pattern);
-    glBindVertexArray(vao_);
+int StaticScenery::Draw(RenderQuality quality, const Planes* view, const std::function<void(int pattern)>& use,
+                        int& triangles) const {
+  // A box meets the view unless it lies wholly outside one of its planes.
+  auto inView = [&](const Bounds& b) {
+    if (!view) return true;
+    for (const auto& p : *view) {
+      const float x = p[0] >= 0 ? b.max.x : b.min.x, y = p[1] >= 0 ? b.max.y : b.min.y,
+                  z = p[2] >= 0 ? b.max.z : b.min.z;
+      if (p[0] * x + p[1] * y + p[2] * z + p[3] < 0) return false;
+    }
+    return true;
+  };
+  int draws = 0, ready = -1;
+  GLsizei first = 0, count = 0;
+  int pattern = -1;
+  auto flush = [&] {
+    if (count == 0) return;
+    if (ready != pattern) {
+      use(pattern);
+      glBindVertexArray(vao_);
+      ready = pattern;
+    }
     glDrawElements(GL_TRIANGLES, count, GL_UNSIGNED_INT,
                    reinterpret_cast<void*>(static_cast<uintptr_t>(first) * sizeof(uint32_t)));
+    triangles += count / 3;
     ++draws;
+    count = 0;
+  };
+  glBindVertexArray(vao_);
+  for (const Range& r : ranges_[static_cast<size_t>(quality)]) {
+    if (!inView(chunks_[static_cast<size_t>(r.chunk)])) continue;
+    if (r.pattern != pattern || first + count != r.first) {
+      flush();
+      pattern = r.pattern;
+      first = r.first;
+    }
+    count += r.count;
   }
+  flush();
   return draws;
 }
 

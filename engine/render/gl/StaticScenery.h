@@ -22,9 +22,14 @@ namespace engine::gl {
 // other pieces stand on them, each corner carrying the light baked for it (ambient occlusion, the soft light
 // of the lamps with the scenery's shadows, the sun's reach). Rebuilt only
 // when a static piece comes, goes or the lights change; a change of colour
-// (the shop's tint) only refills the colours.
+// (the shop's tint) only refills the colours. Its triangles are kept in
+// chunks by place, so a frame draws only the chunks its view meets: a
+// software renderer does the vertex work of every triangle it is given.
 class StaticScenery {
  public:
+  // Planes of a view volume (a, b, c, d; inside where ax + by + cz + d >= 0).
+  using Planes = std::array<std::array<float, 4>, 6>;
+
   struct Piece {
     const void* owner;  // the renderer, to tell pieces apart
     MeshKind mesh;
@@ -52,9 +57,12 @@ class StaticScenery {
   void Update(const Lights& lights);
 
   bool Empty() const { return indexCount_ == 0; }
-  // Every face, a draw per surface pattern the quality draws (`use` readies
-  // the program of a pattern); returns the draws made.
-  int Draw(RenderQuality quality, const std::function<void(int pattern)>& use) const;
+  // The chunks that meet `view` (all of them without one), a draw per run
+  // of neighbouring chunks of a surface pattern the quality draws (`use`
+  // readies the program of a pattern); returns the draws made and adds
+  // the triangles drawn to `triangles`.
+  int Draw(RenderQuality quality, const Planes* view, const std::function<void(int pattern)>& use,
+           int& triangles) const;
   // The shadow casters, in one draw.
   void DrawCasters() const;
   int Triangles() const { return indexCount_ / 3; }
@@ -83,11 +91,17 @@ class StaticScenery {
   std::vector<Vertex> vertices_;
   std::array<std::vector<uint32_t>, 9> bySurface_;  // triangles by Material::Surface
   std::vector<uint32_t> casterIndices_;
+  // The triangles of one pattern in one chunk, in the index buffer; the
+  // buffer holds every triangle twice, in the order each quality draws.
   struct Range {
-    int surface;
+    int pattern, chunk;
     GLsizei first, count;
   };
-  std::vector<Range> ranges_;
+  struct Bounds {
+    Vector3 min, max;
+  };
+  std::array<std::vector<Range>, 2> ranges_;  // by RenderQuality
+  std::vector<Bounds> chunks_;
   std::vector<uint32_t> pieceOf_;  // the piece of each vertex, to refill colours
   std::unique_ptr<LightBake> bake_;
   std::unordered_map<int64_t, float> sunCells_;
