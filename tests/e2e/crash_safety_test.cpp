@@ -9,6 +9,8 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cmath>
+#include <cstdlib>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -142,12 +144,17 @@ TEST(CrashSafety, KilledAtRandomMomentsTheShopOpensWholeEveryTime) {
     const auto rows = StringRows(file);
 
     // Every world record reads.
-    int records = 0;
+    // A box killed in flight over the dumpster (it stands at x 5, z -8.6)
+    // falls in on the next start and is taken away, as it would have been.
+    int records = 0, overTheBin = 0;
     if (auto value = rows.find(KeshRef::ContainerGamePlay); value != rows.end())
       for (const std::string& line : WorldRecord::SplitLines(value->second)) {
         if (line.empty()) continue;
-        EXPECT_TRUE(WorldRecord::ParseLine(line).has_value()) << "unreadable record: " << line;
+        const auto record = WorldRecord::ParseLine(line);
+        EXPECT_TRUE(record.has_value()) << "unreadable record: " << line;
         ++records;
+        if (record && std::abs(record->position.x - 5.0f) < 1.5f && std::abs(record->position.z + 8.6f) < 1.2f)
+          ++overTheBin;
       }
     // Every shelf-slot record reads: slot / icon / item / state / price.
     bool slots = false;
@@ -194,8 +201,12 @@ TEST(CrashSafety, KilledAtRandomMomentsTheShopOpensWholeEveryTime) {
       char expected[96];
       std::snprintf(expected, sizeof expected, "shop restored: balance %.2f$", *cash);
       EXPECT_NE(run.out.find(expected), std::string::npos) << run.out;
-      EXPECT_NE(run.out.find(", " + std::to_string(records) + " placed objects saved"), std::string::npos)
-          << records << " records before the start\n"
+      const auto saved = run.out.find(" placed objects saved");
+      const auto from = run.out.rfind(", ", saved);
+      ASSERT_TRUE(saved != std::string::npos && from != std::string::npos) << run.out;
+      const int kept = std::atoi(run.out.c_str() + from + 2);
+      EXPECT_TRUE(kept <= records && kept >= records - overTheBin)
+          << records << " records before the start, " << overTheBin << " of them over the dumpster\n"
           << run.out;
       cash.reset();  // the clean run may have moved on
     }
