@@ -229,7 +229,7 @@ void Outside(const Node& world, RoomParts& parts) {
 
   // The dumpster, open at the top; a box that lands inside is taken away.
   parts.dumpster = world.Child("Dumpster");
-  parts.dumpster.At({5.0f, 0, -8.6f});
+  parts.dumpster.At({Room::DumpsterX, 0, Room::DumpsterZ});
   const Color green = Palette::Dumpster;
   Slab(parts.dumpster, "Bin_Bottom", -0.9f, 0.9f, 0, 0.08f, -0.55f, 0.55f, green);
   Slab(parts.dumpster, "Bin_Front", -0.9f, 0.9f, 0, 1.2f, -0.55f, -0.49f, green);

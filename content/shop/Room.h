@@ -60,6 +60,8 @@ class Room {
   // The height furniture ghosts stand at.
   static constexpr float Ground = 0.2420732f;
   static constexpr float WallHeight = 3.2f;
+  // Where the dumpster stands outside, on the street side.
+  static constexpr float DumpsterX = 5.0f, DumpsterZ = -8.6f;
 
   static RoomParts Build();
 };

@@ -22,6 +22,7 @@
 #include <string>
 #include <thread>
 
+#include "content/shop/Room.h"
 #include "e2e/ShopPlay.h"
 #include "engine/core/NumberText.h"
 #include "engine/storage/SqliteStore.h"
@@ -144,7 +145,7 @@ TEST(CrashSafety, KilledAtRandomMomentsTheShopOpensWholeEveryTime) {
     const auto rows = StringRows(file);
 
     // Every world record reads.
-    // A box killed in flight over the dumpster (it stands at x 5, z -8.6)
+    // A box killed in flight over the dumpster
     // falls in on the next start and is taken away, as it would have been.
     int records = 0, overTheBin = 0;
     if (auto value = rows.find(KeshRef::ContainerGamePlay); value != rows.end())
@@ -153,7 +154,8 @@ TEST(CrashSafety, KilledAtRandomMomentsTheShopOpensWholeEveryTime) {
         const auto record = WorldRecord::ParseLine(line);
         EXPECT_TRUE(record.has_value()) << "unreadable record: " << line;
         ++records;
-        if (record && std::abs(record->position.x - 5.0f) < 1.5f && std::abs(record->position.z + 8.6f) < 1.2f)
+        if (record && std::abs(record->position.x - content::Room::DumpsterX) < 1.5f &&
+            std::abs(record->position.z - content::Room::DumpsterZ) < 1.2f)
           ++overTheBin;
       }
     // Every shelf-slot record reads: slot / icon / item / state / price.
