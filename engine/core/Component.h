@@ -116,6 +116,7 @@ class Component : public EngineObject {
  private:
   friend class Engine;
   friend class GameObject;
+  friend class ComponentIndex;
 
   GameObject* gameObject_ = nullptr;
   bool enabled_ = true;
@@ -125,6 +126,8 @@ class Component : public EngineObject {
   bool suspended_ = false;
   UpdateHooks hooks_;       // as declared, read when registered
   uint64_t updateOrder_ = 0;  // registration order: the order of the walks
+  int32_t indexClass_ = -1;   // in the engine's ComponentIndex, while live
+  uint32_t indexSlot_ = 0;
 };
 
 }  // namespace engine

@@ -10,7 +10,6 @@
 #include "engine/core/Find.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
-#include "engine/core/SceneVersion.h"
 #include "engine/core/Transform.h"
 
 namespace engine {
@@ -26,7 +25,6 @@ Engine::Engine()
     : active_(std::make_unique<Scene>("", -1)), persistent_(std::make_unique<Scene>("DontDestroyOnLoad", -1)) {
   previous_ = current;
   current = this;
-  SceneChanged();
 }
 
 Engine::~Engine() {
@@ -45,7 +43,6 @@ Engine::~Engine() {
   persistent_.reset();
   active_.reset();
   current = previous_;
-  SceneChanged();
 }
 
 Engine& Engine::Current() {
@@ -68,6 +65,7 @@ void Engine::Call(Component* c, Hook&& hook, const char* what) {
 }
 
 void Engine::Register(Component* c) {
+  if (c->gameObject_->Handle()->target) index_.Add(c);  // not once its object's destroy has run
   c->hooks_ = c->DeclaredHooks();
   c->updateOrder_ = nextUpdateOrder_++;
   if (!c->suspended_) AddToHookLists(c);
@@ -389,10 +387,12 @@ void Engine::DestroyNow(GameObject* object) {
     if (t->watchedBelow_) t->parent_->CountWatchers(-t->watchedBelow_);
   }
   t->parent_ = nullptr;
-  SceneChanged();
   for (GameObject* go : subtree) {
     go->activeInHierarchy_ = false;
-    for (auto& c : go->components_) c->Handle()->target = nullptr;
+    for (auto& c : go->components_) {
+      index_.Remove(c.get());
+      c->Handle()->target = nullptr;
+    }
     go->Handle()->target = nullptr;
   }
   pendingRemoval_ = true;
@@ -406,10 +406,10 @@ void Engine::DestroyComponentNow(Component* c) {
   GameObject* go = c->gameObject_;
   auto it = std::find_if(go->components_.begin(), go->components_.end(), [&](auto& p) { return p.get() == c; });
   if (it == go->components_.end()) return;
+  index_.Remove(c);
   c->Handle()->target = nullptr;
   deadComponents_.push_back(std::move(*it));
   go->components_.erase(it);
-  SceneChanged();
   pendingRemoval_ = true;
 }
 
@@ -432,14 +432,14 @@ void Engine::DontDestroyOnLoad(GameObject* object) {
     return;
   }
   if (object->scene_ == persistent_.get()) return;
-  SceneChanged();
   std::erase(object->scene_->roots_, object);
   MoveToScene(object, persistent_.get());
   persistent_->roots_.push_back(object);
+  object->PlacedLast();
+  index_.TouchHierarchy(object);
 }
 
 GameObject* Engine::CloneHierarchy(const GameObject* original, Scene* scene) {
-  SceneChanged();
   CloneContext context;
   original->ForEachInHierarchy([&](GameObject* go) {
     context.Map(go->Handle().get(), std::make_shared<HandleBlock>());
@@ -459,12 +459,16 @@ GameObject* Engine::CloneHierarchy(const GameObject* original, Scene* scene) {
       copy->components_.push_back(std::move(cc));
     }
     copy->transform_->parent_ = parent;
-    if (parent) parent->children_.push_back(copy->transform_);
+    if (parent) {
+      parent->children_.push_back(copy->transform_);
+      copy->PlacedLast();
+    }
     for (Transform* child : from->transform_->children_) self(self, child->GetGameObject(), copy->transform_);
     return copy;
   };
   GameObject* top = copyOne(copyOne, original, nullptr);
   scene->roots_.push_back(top);
+  top->PlacedLast();
   // Active-in-hierarchy of the copy as a root; fixed up when it is parented.
   top->ForEachInHierarchy([](GameObject* go) {
     GameObject* p = go->ParentObject();

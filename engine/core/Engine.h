@@ -9,6 +9,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/core/ComponentIndex.h"
 #include "engine/core/Quaternion.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Task.h"
@@ -90,6 +91,13 @@ class Engine {
   template <class Fn>
   bool AnyObject(Fn&& fn) const {
     return active_->AnyObject(fn) || persistent_->AnyObject(fn);
+  }
+
+  // The live components of this kind, in the order ForEachObject meets them;
+  // components of inactive objects only when asked. Valid until the next
+  // search or change of the scene.
+  const std::vector<Component*>& FindComponents(const ComponentKind& kind, bool includeInactive) {
+    return index_.Find(kind, includeInactive, persistent_.get());
   }
 
   // --- subsystems ---------------------------------------------------------
@@ -176,6 +184,7 @@ class Engine {
   int FindScene(std::string_view name) const;
 
   std::vector<SceneEntry> buildOrder_;
+  ComponentIndex index_;
   std::unique_ptr<Scene> active_;
   std::unique_ptr<Scene> persistent_;
   int pendingLoad_ = -1;

@@ -1,11 +1,12 @@
 #pragma once
 
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
+#include "engine/core/Component.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
-#include "engine/core/SceneVersion.h"
 
 namespace engine {
 
@@ -13,33 +14,20 @@ namespace engine {
 // hierarchy order; inactive objects only when asked.
 template <class T>
 T* FindObjectOfType(bool includeInactive = false) {
-  T* found = nullptr;
-  Engine::Current().AnyObject([&](GameObject* go) {
-    if (!includeInactive && !go->ActiveInHierarchy()) return false;
-    found = go->GetComponent<T>();
-    return found != nullptr;
-  });
-  return found;
+  static_assert(std::is_base_of_v<Component, T>);
+  const auto& found = Engine::Current().FindComponents(KindOf<T>(), includeInactive);
+  return found.empty() ? nullptr : static_cast<T*>(found.front());
 }
 
-// The answer is kept until the scene next changes (see SceneVersion).
+// Every component of type T, in the same order.
 template <class T>
 std::vector<T*> FindObjectsOfType(bool includeInactive = false) {
-  struct Answer {
-    uint64_t version = 0;
-    std::vector<T*> found;
-  };
-  static Answer answers[2];
-  Answer& answer = answers[includeInactive ? 1 : 0];
-  if (answer.version != SceneVersion()) {
-    answer.found.clear();
-    Engine::Current().ForEachObject([&](GameObject* go) {
-      if (!includeInactive && !go->ActiveInHierarchy()) return;
-      for (T* t : go->GetComponents<T>()) answer.found.push_back(t);
-    });
-    answer.version = SceneVersion();
-  }
-  return answer.found;
+  static_assert(std::is_base_of_v<Component, T>);
+  const auto& found = Engine::Current().FindComponents(KindOf<T>(), includeInactive);
+  std::vector<T*> out;
+  out.reserve(found.size());
+  for (Component* c : found) out.push_back(static_cast<T*>(c));
+  return out;
 }
 
 // The first active object with this name, or null.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -88,12 +89,16 @@ class GameObject final : public EngineObject {
   friend class Scene;
   friend class Engine;
   friend class Transform;
+  friend class ComponentIndex;
   GameObject(std::string objectName, Scene* scene);
   GameObject(const GameObject& other, Scene* scene);
 
   void Attach(std::unique_ptr<Component> component);
   void RefreshActiveInHierarchy(bool parentActive);
   void CollectActivityChange(bool parentActive, std::vector<Ref<GameObject>>& changed);
+  // Called as the object joins the end of its siblings (or of the roots),
+  // and on each of a reordered list in its new order.
+  void PlacedLast();
 
   Scene* scene_ = nullptr;
   Transform* transform_ = nullptr;
@@ -101,6 +106,7 @@ class GameObject final : public EngineObject {
   int layer_ = 0;
   bool activeSelf_ = true;
   bool activeInHierarchy_ = true;
+  uint64_t siblingKey_ = 0;  // rises along its list of siblings (or roots)
 };
 
 }  // namespace engine

@@ -7,7 +7,6 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
-#include "engine/core/SceneVersion.h"
 
 namespace engine {
 
@@ -192,11 +191,15 @@ void MoveInList(std::vector<T*>& list, T* item, int index) {
 }  // namespace
 
 void Transform::SetSiblingIndex(int index) {
-  SceneChanged();
-  if (parent_)
+  if (parent_) {
     MoveInList(parent_->children_, this, index);
-  else
-    MoveInList(GetGameObject()->GetScene()->roots_, GetGameObject(), index);
+    for (Transform* sibling : parent_->children_) sibling->GetGameObject()->PlacedLast();
+  } else {
+    auto& roots = GetGameObject()->GetScene()->roots_;
+    MoveInList(roots, GetGameObject(), index);
+    for (GameObject* root : roots) root->PlacedLast();
+  }
+  Engine::Current().index_.TouchHierarchy(GetGameObject());
 }
 
 void Transform::SetAsLastSibling() { SetSiblingIndex(1 << 30); }
@@ -208,7 +211,6 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     return;
   }
   GameObject* go = GetGameObject();
-  SceneChanged();
   const Vector3 wp = Position();
   const Quaternion wr = Rotation();
   const Vector3 ws = LossyScale();
@@ -224,11 +226,14 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
   if (parent_ && watchedBelow_) parent_->CountWatchers(watchedBelow_);
   if (parent_) {
     parent_->children_.push_back(this);
+    go->PlacedLast();
     Scene* target = parent_->GetGameObject()->scene_;
     if (target != go->scene_) Engine::Current().MoveToScene(go, target);
   } else {
     go->scene_->roots_.push_back(go);
+    go->PlacedLast();
   }
+  Engine::Current().index_.TouchHierarchy(go);
 
   if (worldPositionStays) {
     localPosition_ = parent_ ? parent_->InverseTransformPoint(wp) : wp;
