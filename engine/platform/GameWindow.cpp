@@ -196,6 +196,7 @@ bool GameWindow::Step(float deltaTime) {
   window_->Swap();
   if (options_.reportFrameStats && !paused_) {
     statSimMs_ += std::chrono::duration<double, std::milli>(t1 - t0).count() - renderer_->Stats().totalMs;
+    statPresentMs_ += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t1).count();
     ReportStats(deltaTime);
   }
   return !quit_;
@@ -216,13 +217,13 @@ void GameWindow::ReportStats(float deltaTime) {
   const double n = statFrames_;
   std::printf(
       "frame: %.1f fps, %.1f draw calls (%.0f meshes drawn, %.0f triangles), drawing %.2f ms CPU (3D %.2f, "
-      "interface %.2f), game %.2f ms, %s quality, %s\n",
+      "interface %.2f), game %.2f ms, presenting %.2f ms, %s quality, %s\n",
       n / statFrameTime_, statDrawCalls_ / n, statInstances_ / n, statTriangles_ / n, statCpuMs_ / n, statSceneMs_ / n,
-      statUiMs_ / n, statSimMs_ / n, s.scene.quality == RenderQuality::High ? "high" : "low",
+      statUiMs_ / n, statSimMs_ / n, statPresentMs_ / n, s.scene.quality == RenderQuality::High ? "high" : "low",
       gl::ApiName(window_->Api()));
   std::fflush(stdout);
   statFrames_ = 0;
-  statCpuMs_ = statSceneMs_ = statUiMs_ = statFrameTime_ = statSimMs_ = statElapsed_ = 0;
+  statCpuMs_ = statSceneMs_ = statUiMs_ = statFrameTime_ = statSimMs_ = statPresentMs_ = statElapsed_ = 0;
   statDrawCalls_ = statInstances_ = statTriangles_ = 0;
 }
 

@@ -97,7 +97,7 @@ class GameWindow {
 
   // Frame statistics since the last report.
   int statFrames_ = 0;
-  double statCpuMs_ = 0, statSceneMs_ = 0, statUiMs_ = 0, statFrameTime_ = 0, statSimMs_ = 0;
+  double statCpuMs_ = 0, statSceneMs_ = 0, statUiMs_ = 0, statFrameTime_ = 0, statSimMs_ = 0, statPresentMs_ = 0;
   long statDrawCalls_ = 0, statInstances_ = 0, statTriangles_ = 0;
   double statElapsed_ = 0;
 };

@@ -42,6 +42,18 @@ double Ms(std::chrono::steady_clock::duration d) { return std::chrono::duration<
 
 ImU32 Rgba(float r, float g, float b, float a) { return ImGui::ColorConvertFloat4ToU32(ImVec4(r, g, b, a)); }
 
+// Whether a framebuffer (0: the window's), bound, has a depth buffer.
+bool HasDepth(GLuint framebuffer) {
+  GLint value = 0;
+  if (framebuffer == 0) {
+    glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_DEPTH, GL_FRAMEBUFFER_ATTACHMENT_DEPTH_SIZE, &value);
+    return value > 0;
+  }
+  glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_FRAMEBUFFER_ATTACHMENT_OBJECT_TYPE,
+                                        &value);
+  return value != GL_NONE;
+}
+
 }  // namespace
 
 bool IsSoftwareRenderer() {
@@ -157,19 +169,27 @@ void FrameRenderer::Render(Engine& engine, GLuint framebuffer, int width, int he
   PrepareWorldCanvases(seconds, camera, height);
   const auto t1 = Clock::now();
 
-  // The 3D view at the render scale, then stretched onto the target.
+  // The 3D view at the render scale, stretched onto the target; at the
+  // target's own size straight into it when it has a depth buffer (the
+  // copy cost a software renderer a full-screen pass and a wait a frame).
   const float scale = RenderSettings::RenderScale();
   const int sceneW = std::max(1, static_cast<int>(std::lround(static_cast<float>(width) * scale)));
   const int sceneH = std::max(1, static_cast<int>(std::lround(static_cast<float>(height) * scale)));
-  sceneTarget_.Resize(sceneW, sceneH);
+  glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+  const bool direct = sceneW == width && sceneH == height && HasDepth(framebuffer);
+  if (!direct) {
+    sceneTarget_.Resize(sceneW, sceneH);
+    sceneTarget_.Bind();
+  }
   scene_->SetQuality(RenderSettings::Quality().value_or(software_ ? RenderQuality::Low : RenderQuality::High));
-  sceneTarget_.Bind();
   if (camera) camera->aspect = static_cast<float>(width) / static_cast<float>(height);
   scene_->Draw(engine, camera, sceneW, sceneH, [&](const Mat4& viewProj) { worldUi_->Draw(viewProj); });
-  glBindFramebuffer(GL_READ_FRAMEBUFFER, sceneTarget_.Framebuffer());
-  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, framebuffer);
-  glBlitFramebuffer(0, 0, sceneW, sceneH, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_LINEAR);
-  glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+  if (!direct) {
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, sceneTarget_.Framebuffer());
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, framebuffer);
+    glBlitFramebuffer(0, 0, sceneW, sceneH, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+  }
   glViewport(0, 0, width, height);
   const auto t2 = Clock::now();
 

@@ -59,9 +59,10 @@ struct FrameStats {
 // llvmpipe and the like), where the 3D view starts at low quality.
 bool IsSoftwareRenderer();
 
-// Draws one frame of the running scenes: the 3D view into an offscreen
-// buffer at the render scale, stretched onto the target, then every shown
-// canvas and the overlay through ImGui's draw lists. Needs a current
+// Draws one frame of the running scenes: the 3D view at the render scale
+// (through an offscreen buffer stretched onto the target unless that is 1
+// and the target has a depth buffer), then every shown canvas and the
+// overlay through ImGui's draw lists. Needs a current
 // OpenGL 3.3 context for its whole life; owns an ImGui context.
 class FrameRenderer {
  public:
