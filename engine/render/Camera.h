@@ -34,12 +34,6 @@ class Camera final : public Component {
   // screen of the given size, also from the lower left.
   Ray ViewportPointToRay(const Vector2& viewportPoint) const;
   Ray ScreenPointToRay(const Vector2& screenPoint, const Vector2& screenSize) const;
-
-  ~Camera() override;
-
- protected:
-  void OnEnable() override;
-  void OnDisable() override;
 };
 
 }  // namespace engine

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <vector>
 
 #include "engine/core/Component.h"
 #include "engine/core/Vector2.h"
@@ -34,16 +33,6 @@ class Canvas final : public Component {
 
   // The nearest canvas on the object or its parents, enabled or not.
   static Canvas* Of(const GameObject& object);
-
-  // Every enabled canvas on an active object, in no particular order: what
-  // drawing and input look through each frame instead of the whole scene.
-  static const std::vector<Canvas*>& Shown();
-
-  ~Canvas() override;
-
- protected:
-  void OnEnable() override;
-  void OnDisable() override;
 };
 
 }  // namespace engine

@@ -47,6 +47,8 @@ Vector2 ScaleXY(const Transform& t) {
 
 }  // namespace
 
+Canvas* Canvas::Of(const GameObject& object) { return object.GetComponentInParent<Canvas>(); }
+
 Vector2 RectTransform::Size() const {
   const GameObject& self = *GetGameObject();
   if (const Canvas* root = RootCanvasOn(self)) return root->IsOverlay() ? root->referenceResolution : sizeDelta;

@@ -4,6 +4,7 @@
 #include <typeinfo>
 
 #include "engine/core/Engine.h"
+#include "engine/core/Find.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/ui/Button.h"
@@ -41,39 +42,6 @@ bool IsRootCanvas(const GameObject& object) {
   for (GameObject* p = object.ParentObject(); p; p = p->ParentObject())
     if (Find<Canvas>(*p)) return false;
   return true;
-}
-
-// Where an object stands in the walk of the scenes (the active scene's
-// roots, then the persistent scene's, each tree depth first): sibling
-// indices from the root down, after the scene's own number.
-std::vector<int> HierarchyPlace(const GameObject& object, int sceneNumber) {
-  std::vector<int> place;
-  for (const GameObject* o = &object; o; o = o->ParentObject()) place.push_back(o->GetTransform()->GetSiblingIndex());
-  place.push_back(sceneNumber);
-  std::reverse(place.begin(), place.end());
-  return place;
-}
-
-// The shown root canvases of the running scenes in hierarchy order: found
-// among the shown canvases, not by a walk over every object of the shop.
-std::vector<Canvas*> RootCanvases(Engine& engine) {
-  struct Placed {
-    Canvas* canvas;
-    std::vector<int> place;
-  };
-  std::vector<Placed> placed;
-  const Scene* scenes[2] = {&engine.ActiveScene(), &engine.PersistentScene()};
-  for (Canvas* canvas : Canvas::Shown()) {
-    const GameObject* object = canvas->GetGameObject();
-    if (!object || !object->ActiveInHierarchy() || !IsRootCanvas(*object)) continue;
-    const int scene = object->GetScene() == scenes[0] ? 0 : object->GetScene() == scenes[1] ? 1 : -1;
-    if (scene >= 0) placed.push_back({canvas, HierarchyPlace(*object, scene)});
-  }
-  std::sort(placed.begin(), placed.end(), [](const Placed& a, const Placed& b) { return a.place < b.place; });
-  std::vector<Canvas*> roots;
-  roots.reserve(placed.size());
-  for (const Placed& p : placed) roots.push_back(p.canvas);
-  return roots;
 }
 
 }  // namespace
@@ -115,7 +83,11 @@ void UiLayout::BuildFor(Engine& engine, bool world, float windowWidth, float win
   width_ = windowWidth;
   height_ = windowHeight;
 
-  std::vector<Canvas*> roots = RootCanvases(engine);
+  // In hierarchy order, from the index of live components rather than a
+  // walk over every object of the shop.
+  std::vector<Canvas*> roots;
+  for (Component* c : engine.FindComponents(KindOf<Canvas>(), false))
+    if (IsRootCanvas(*c->GetGameObject())) roots.push_back(static_cast<Canvas*>(c));
   std::stable_sort(roots.begin(), roots.end(),
                    [](const Canvas* a, const Canvas* b) { return a->sortingOrder < b->sortingOrder; });
 
