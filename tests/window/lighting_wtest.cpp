@@ -3,6 +3,8 @@
 // (high).
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <string>
 
 #include "engine/core/Engine.h"
@@ -170,7 +172,7 @@ TEST_P(Lighting, SceneryOutOfViewIsNotDrawnAndThePictureStaysTheSame) {
   };
   const Case cases[] = {
       {"facing a wall", {0, 1.6f, 8}, {0, 1.4f, 12}, 0.4f},
-      {"across a corner", {-9, 1.6f, -9}, {0, 1, 0}, 0.97f},
+      {"across a corner", {-4, 1.6f, -4}, {8, 1, 8}, 0.75f},
   };
   for (RenderQuality q : {RenderQuality::Low, RenderQuality::High})
     for (const Case& c : cases) {
@@ -204,6 +206,52 @@ TEST_P(Lighting, SceneryOutOfViewIsNotDrawnAndThePictureStaysTheSame) {
       EXPECT_GT(culled.DistinctColors(), 8u);
       EXPECT_TRUE(culled.rgba == whole.rgba) << "leaving out what is out of view changed the picture";
     }
+}
+
+TEST_P(Lighting, SceneryCellsMergeWhereTheLightChangesEvenlyAndThePictureStaysTheSame) {
+  // A floor with a wall, posts and two lamps: the grid of every cell and
+  // the one with lines left out where light changes evenly draw the same
+  // picture to within a step or two of colour, with fewer triangles.
+  for (RenderQuality q : {RenderQuality::Low, RenderQuality::High}) {
+    SCOPED_TRACE(Name(q));
+    Engine engine;
+    RenderSettings::SetQuality(q);
+    RenderSettings::SetAmbientLight({0.35f, 0.35f, 0.35f, 1});
+    LookDown({0, 4, -7}, {0, 0, 0});
+    AddOverheadSun();
+    AddFloor(true);
+    auto fixed = [](const Vector3& at, const Vector3& size) {
+      AddMesh(MeshKind::Cube, at, {0.75f, 0.7f, 0.65f, 1}, size)->GetGameObject()->isStatic = true;
+    };
+    fixed({0, 1.5f, 3}, {12, 3, 0.2f});
+    for (int i = 0; i < 4; ++i) fixed({static_cast<float>(i) * 2 - 3, 0.5f, -1}, {0.3f, 1, 0.3f});
+    for (float x : {-2.5f, 2.5f}) {
+      GameObject* lamp = GameObject::Create("Lamp");
+      lamp->GetTransform()->SetPosition({x, 2.6f, 0});
+      auto* light = lamp->AddComponent<Light>();
+      light->type = Light::Type::Point;
+      light->range = 6;
+    }
+    gl::FrameRenderer renderer;
+    renderer.Scene().sceneryLightTolerance = 0;
+    const Picture every = Render(engine, renderer, 320, 180);
+    const int everyTriangles = renderer.Stats().scene.sceneryTriangles;
+    renderer.Scene().sceneryLightTolerance = gl::StaticScenery::DefaultLightTolerance;
+    const Picture merged = Render(engine, renderer, 320, 180);
+    const int mergedTriangles = renderer.Stats().scene.sceneryTriangles;
+    EXPECT_LT(mergedTriangles, everyTriangles * 9 / 10) << mergedTriangles << " of " << everyTriangles;
+    EXPECT_GT(mergedTriangles, 6 * 12) << "the light still has cells to change across";
+    ASSERT_EQ(every.rgba.size(), merged.rgba.size());
+    int worst = 0, off = 0;
+    for (size_t i = 0; i < every.rgba.size(); ++i) {
+      const int d = std::abs(static_cast<int>(every.rgba[i]) - static_cast<int>(merged.rgba[i]));
+      worst = std::max(worst, d);
+      off += d > 1;
+    }
+    EXPECT_LE(worst, 3) << "the most a channel changed (of 255)";
+    EXPECT_LT(off, static_cast<int>(every.rgba.size()) / 50) << "channels that changed by more than one step";
+    EXPECT_GT(every.DistinctColors(), 20u) << "the lamps' light shows";
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(BothApis, Lighting, BothApis(), ApiName);

@@ -443,6 +443,7 @@ void SceneDrawer::Draw(Engine& engine, const Camera* camera, int width, int heig
   lights.ambient = RenderSettings::AmbientLight();
   lights.sunTravel = frame.lightDirection;
   for (const PointLight& p : frame.points) lights.lamps.push_back({p.position, p.half, p.range, p.color});
+  scenery_.SetLightTolerance(sceneryLightTolerance);
   scenery_.Update(lights);
   stats_.sceneryTriangles = scenery_.Triangles();
   // Without a shadow map, how much sun a moving thing gets is read at its middle.

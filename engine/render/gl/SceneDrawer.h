@@ -67,6 +67,9 @@ class SceneDrawer {
 
   // Off, every chunk of the baked scenery is drawn, in view or not.
   bool cullScenery = true;
+  // How evenly the baked light must change for the scenery's cells to merge
+  // (0: every cell of the grid).
+  float sceneryLightTolerance = StaticScenery::DefaultLightTolerance;
   Color outlineColor{1.0f, 0.85f, 0.25f, 1};
   float outlineWidthPixels = 2.5f;
 

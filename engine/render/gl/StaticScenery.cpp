@@ -28,6 +28,76 @@ constexpr float ContactMetres = 0.05f;
 // Chunks of the scenery, square on the ground: small enough that a view
 // leaves most of a shop's out, large enough to keep the draws few.
 constexpr float ChunkMetres = 4.0f;
+// How far apart two baked lights are for a face: the sun counts as much as
+// the face turns to it.
+float LightDifference(const LightBake::Result& a, const LightBake::Result& b, float sunFacing) {
+  return std::max({std::fabs(a.light.r - b.light.r), std::fabs(a.light.g - b.light.g),
+                   std::fabs(a.light.b - b.light.b), std::fabs(a.sun - b.sun) * sunFacing});
+}
+
+LightBake::Result Lerp(const LightBake::Result& a, const LightBake::Result& b, float t) {
+  LightBake::Result out;
+  out.light = a.light + (b.light - a.light) * t;
+  out.sun = a.sun + (b.sun - a.sun) * t;
+  return out;
+}
+
+// The light of a face baked on a grid, (cu + 1) × (cv + 1) points row by row.
+struct FaceLight {
+  const std::vector<float>& us;
+  const std::vector<float>& vs;
+  const std::vector<LightBake::Result>& at;
+  float sunFacing;
+
+  const LightBake::Result& At(size_t i, size_t j) const { return at[j * us.size() + i]; }
+
+  // The lines along one axis (u, or v with `alongV`) the light needs: from
+  // each kept line, the next is the farthest one to which every line
+  // between can be interpolated within `tolerance`.
+  std::vector<size_t> Needed(bool alongV, float tolerance) const {
+    const std::vector<float>& lines = alongV ? vs : us;
+    const size_t across = alongV ? us.size() : vs.size();
+    auto value = [&](size_t line, size_t k) -> const LightBake::Result& { return alongV ? At(k, line) : At(line, k); };
+    std::vector<size_t> keep{0};
+    for (size_t b = 2; b < lines.size(); ++b) {
+      const size_t a = keep.back();
+      bool fits = true;
+      for (size_t i = a + 1; i < b && fits; ++i) {
+        const float t = (lines[i] - lines[a]) / (lines[b] - lines[a]);
+        for (size_t k = 0; k < across && fits; ++k)
+          fits = LightDifference(value(i, k), Lerp(value(a, k), value(b, k), t), sunFacing) <= tolerance;
+      }
+      if (!fits) keep.push_back(b - 1);
+    }
+    if (lines.size() > 1) keep.push_back(lines.size() - 1);
+    return keep;
+  }
+
+  // Whether the cells of the kept lines, each cut from its first corner to
+  // its opposite one as they are drawn, show every baked point within
+  // `tolerance`.
+  bool Shows(const std::vector<size_t>& ku, const std::vector<size_t>& kv, float tolerance) const {
+    for (size_t cj = 0; cj + 1 < kv.size(); ++cj)
+      for (size_t ci = 0; ci + 1 < ku.size(); ++ci) {
+        const size_t i0 = ku[ci], i1 = ku[ci + 1], j0 = kv[cj], j1 = kv[cj + 1];
+        const LightBake::Result &p00 = At(i0, j0), &p10 = At(i1, j0), &p01 = At(i0, j1), &p11 = At(i1, j1);
+        for (size_t j = j0; j <= j1; ++j)
+          for (size_t i = i0; i <= i1; ++i) {
+            const float s = (us[i] - us[i0]) / (us[i1] - us[i0]), t = (vs[j] - vs[j0]) / (vs[j1] - vs[j0]);
+            LightBake::Result v;
+            if (s >= t) {
+              v.light = p00.light + (p10.light - p00.light) * s + (p11.light - p10.light) * t;
+              v.sun = p00.sun + (p10.sun - p00.sun) * s + (p11.sun - p10.sun) * t;
+            } else {
+              v.light = p00.light + (p01.light - p00.light) * t + (p11.light - p01.light) * s;
+              v.sun = p00.sun + (p01.sun - p00.sun) * t + (p11.sun - p01.sun) * s;
+            }
+            if (LightDifference(At(i, j), v, sunFacing) > tolerance) return false;
+          }
+      }
+    return true;
+  }
+};
 
 // Where the grid lines fall along an edge of `length` metres, 0 to 1:
 // cells of `cell` metres, refined by each edge and each contact (metres
@@ -136,7 +206,7 @@ void StaticScenery::Update(const Lights& lights) {
                     lamp.color.b, lamp.half.x, lamp.half.z})
       shape = Mix(shape, Bits(f));
   for (float f : {lights.ambient.r, lights.ambient.g, lights.ambient.b, lights.sunTravel.x, lights.sunTravel.y,
-                  lights.sunTravel.z})
+                  lights.sunTravel.z, lightTolerance_})
     shape = Mix(shape, Bits(f));
 
   if (shape != builtShape_ || built_.size() != pieces_.size()) {
@@ -200,16 +270,19 @@ void StaticScenery::Rebuild(const Lights& lights) {
   settings.sunTravel = lights.sunTravel;
   bake_ = std::make_unique<LightBake>(boxes, lights.lamps, settings);
 
-  for (size_t i = 0; i < pieces_.size(); ++i) Tessellate(pieces_[i], i, boxes);
+  const Vector3 sunTravel = lights.sunTravel.Normalized();
+  for (size_t i = 0; i < pieces_.size(); ++i) Tessellate(pieces_[i], i, boxes, sunTravel);
 }
 
-void StaticScenery::Tessellate(const Piece& piece, size_t pieceIndex, const std::vector<LightBake::Box>& boxes) {
+void StaticScenery::Tessellate(const Piece& piece, size_t pieceIndex, const std::vector<LightBake::Box>& boxes,
+                               const Vector3& sunTravel) {
   const Mat4& m = piece.world;
   auto& indices = bySurface_[std::min<size_t>(static_cast<size_t>(piece.surface), bySurface_.size() - 1)];
-  auto vertex = [&](const Vector3& local, const Vector3& localNormal, float u, float v) {
+  auto vertex = [&](const Vector3& local, const Vector3& localNormal, float u, float v,
+                    const LightBake::Result* baked = nullptr) {
     const Vector3 p = m.TransformPoint(local);
     const Vector3 n = WorldNormal(m, localNormal);
-    const LightBake::Result lit = bake_->At(p, n);
+    const LightBake::Result lit = baked ? *baked : bake_->At(p, n);
     Vertex out{};
     out.position[0] = p.x;
     out.position[1] = p.y;
@@ -285,20 +358,36 @@ void StaticScenery::Tessellate(const Piece& piece, size_t pieceIndex, const std:
       const float cell = CellMetres / std::max(piece.detail, 0.01f);
       const std::vector<float> us = GridLines(size[ua], cell, coarse, uContacts);
       const std::vector<float> vs = GridLines(size[va], cell, coarse, vContacts);
-      const int cu = static_cast<int>(us.size()) - 1, cv = static_cast<int>(vs.size()) - 1;
+      auto local = [&](size_t i, size_t j) {
+        Vector3 l;
+        l[axis] = 0.5f * side;
+        l[ua] = us[i] - 0.5f;
+        l[va] = vs[j] - 0.5f;
+        return l;
+      };
+      // The light on every point of the grid, then only the lines it needs.
+      std::vector<LightBake::Result> baked;
+      baked.reserve(us.size() * vs.size());
+      for (size_t j = 0; j < vs.size(); ++j)
+        for (size_t i = 0; i < us.size(); ++i) baked.push_back(bake_->At(m.TransformPoint(local(i, j)), faceNormal));
+      const FaceLight light{us, vs, baked, std::max(Vector3::Dot(faceNormal, -sunTravel), 0.0f)};
+      std::vector<size_t> ku = light.Needed(false, lightTolerance_ * 0.5f), kv = light.Needed(true, lightTolerance_ * 0.5f);
+      if (!light.Shows(ku, kv, lightTolerance_)) {
+        ku.resize(us.size());
+        kv.resize(vs.size());
+        for (size_t i = 0; i < ku.size(); ++i) ku[i] = i;
+        for (size_t j = 0; j < kv.size(); ++j) kv[j] = j;
+      }
       const uint32_t first = static_cast<uint32_t>(vertices_.size());
-      for (int j = 0; j <= cv; ++j)
-        for (int i = 0; i <= cu; ++i) {
-          Vector3 local;
-          local[axis] = 0.5f * side;
-          local[ua] = us[static_cast<size_t>(i)] - 0.5f;
-          local[va] = vs[static_cast<size_t>(j)] - 0.5f;
-          vertex(local, normal, local[ua] * size[ua], local[va] * size[va]);
+      for (size_t j : kv)
+        for (size_t i : ku) {
+          const Vector3 l = local(i, j);
+          vertex(l, normal, l[ua] * size[ua], l[va] * size[va], &baked[j * us.size() + i]);
         }
-      const uint32_t row = static_cast<uint32_t>(cu) + 1;
-      for (int j = 0; j < cv; ++j)
-        for (int i = 0; i < cu; ++i) {
-          const uint32_t a = first + static_cast<uint32_t>(j) * row + static_cast<uint32_t>(i);
+      const uint32_t row = static_cast<uint32_t>(ku.size());
+      for (uint32_t j = 0; j + 1 < kv.size(); ++j)
+        for (uint32_t i = 0; i + 1 < row; ++i) {
+          const uint32_t a = first + j * row + i;
           triangle(a, a + 1, a + row + 1);
           triangle(a, a + row + 1, a + row);
         }

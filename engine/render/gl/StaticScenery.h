@@ -46,6 +46,11 @@ class StaticScenery {
     std::vector<LightBake::Lamp> lamps;
   };
 
+  // A grid line of a face is left out where the light interpolated across
+  // it stays this close to the light baked on it (about one step of an
+  // 8-bit colour): where light changes evenly, fewer cells draw the same.
+  static constexpr float DefaultLightTolerance = 0.004f;
+
   StaticScenery();
   ~StaticScenery();
   StaticScenery(const StaticScenery&) = delete;
@@ -66,6 +71,8 @@ class StaticScenery {
   // The shadow casters, in one draw.
   void DrawCasters() const;
   int Triangles() const { return indexCount_ / 3; }
+  // 0 keeps every line; a change bakes again.
+  void SetLightTolerance(float tolerance) { lightTolerance_ = tolerance; }
   int Bakes() const { return bakes_; }
 
   // Whether sunlight reaches a point past the scenery (1) or not (0).
@@ -82,7 +89,8 @@ class StaticScenery {
     float surface[4];  // metres along the face (u, v), pattern, scale
   };
   void Rebuild(const Lights& lights);
-  void Tessellate(const Piece& piece, size_t pieceIndex, const std::vector<LightBake::Box>& boxes);
+  void Tessellate(const Piece& piece, size_t pieceIndex, const std::vector<LightBake::Box>& boxes,
+                  const Vector3& sunTravel);
   void Upload();
 
   std::vector<Piece> pieces_;
@@ -108,6 +116,7 @@ class StaticScenery {
   GLuint vao_ = 0, vbo_ = 0, ibo_ = 0, casterIbo_ = 0;
   GLsizei indexCount_ = 0, casterCount_ = 0;
   int bakes_ = 0;
+  float lightTolerance_ = DefaultLightTolerance;
 };
 
 }  // namespace engine::gl
