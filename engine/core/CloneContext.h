@@ -1,7 +1,8 @@
 #pragma once
 
 #include <memory>
-#include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "engine/core/EngineObject.h"
 
@@ -17,8 +18,10 @@ class CloneContext {
   CloneContext(const CloneContext&) = delete;
   CloneContext& operator=(const CloneContext&) = delete;
 
+  // Every block is mapped before the first copy is made.
   void Map(const HandleBlock* original, std::shared_ptr<HandleBlock> copy) {
-    map_[original] = std::move(copy);
+    map_.emplace_back(original, std::move(copy));
+    sorted_ = false;
   }
 
   // The copy's block when `block` belongs to the hierarchy being copied.
@@ -28,7 +31,12 @@ class CloneContext {
   static bool Active();
 
  private:
-  std::unordered_map<const HandleBlock*, std::shared_ptr<HandleBlock>> map_;
+  // A copy of a box of goods maps some sixty blocks: a sorted list spares
+  // the allocation a map would make for each.
+  const std::shared_ptr<HandleBlock>* Find(const HandleBlock* original);
+
+  std::vector<std::pair<const HandleBlock*, std::shared_ptr<HandleBlock>>> map_;
+  bool sorted_ = true;
   CloneContext* previous_;
 };
 

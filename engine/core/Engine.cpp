@@ -563,7 +563,8 @@ void Engine::DoPendingSceneLoad() {
 // ---------------------------------------------------------------- shorthands
 
 void Engine::WakeCopy(GameObject* copy) {
-  if (copy->GetScene()->IsBuilding()) return;
+  // Below an inactive object everything is inactive: a box made shut wakes later.
+  if (copy->GetScene()->IsBuilding() || !copy->ActiveInHierarchy()) return;
   std::vector<Ref<GameObject>> objects;
   copy->ForEachInHierarchy([&](GameObject* go) { objects.emplace_back(go); });
   for (auto& r : objects)

@@ -1,5 +1,6 @@
 #include "engine/core/EngineObject.h"
 
+#include <algorithm>
 #include <atomic>
 
 #include "engine/core/CloneContext.h"
@@ -29,17 +30,25 @@ CloneContext::~CloneContext() { current = previous_; }
 
 bool CloneContext::Active() { return current != nullptr; }
 
+const std::shared_ptr<HandleBlock>* CloneContext::Find(const HandleBlock* original) {
+  if (!sorted_) {
+    std::sort(map_.begin(), map_.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    sorted_ = true;
+  }
+  auto it = std::lower_bound(map_.begin(), map_.end(), original,
+                             [](const auto& entry, const HandleBlock* key) { return entry.first < key; });
+  return it != map_.end() && it->first == original ? &it->second : nullptr;
+}
+
 std::shared_ptr<HandleBlock> CloneContext::Remap(const std::shared_ptr<HandleBlock>& block) {
   if (!current || !block) return block;
-  auto it = current->map_.find(block.get());
-  return it == current->map_.end() ? block : it->second;
+  const std::shared_ptr<HandleBlock>* copy = current->Find(block.get());
+  return copy ? *copy : block;
 }
 
 std::shared_ptr<HandleBlock> CloneContext::BlockForCopyOf(const std::shared_ptr<HandleBlock>& original) {
-  if (current && original) {
-    auto it = current->map_.find(original.get());
-    if (it != current->map_.end()) return it->second;
-  }
+  if (current && original)
+    if (const std::shared_ptr<HandleBlock>* copy = current->Find(original.get())) return *copy;
   return std::make_shared<HandleBlock>();
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <iterator>
 
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
@@ -222,7 +223,9 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     std::erase(parent_->children_, this);
     if (watchedBelow_) parent_->CountWatchers(-watchedBelow_);
   } else {
-    std::erase(go->scene_->roots_, go);
+    // A copy made under a parent joined the roots last a moment ago.
+    auto& roots = go->scene_->roots_;
+    if (auto it = std::find(roots.rbegin(), roots.rend(), go); it != roots.rend()) roots.erase(std::next(it).base());
   }
 
   parent_ = parent;
