@@ -253,23 +253,25 @@ struct NavigationWorld::Impl {
     sceneryMoves.Clear();
     sceneryRevision = PhysicsSceneryRevision();
     std::vector<NavBox> boxes = extraBoxes;
-    world.engine_.ForEachObject([&](GameObject* go) {
-      if (!go->isStatic) return;
-      bool watching = false;
-      for (Collider* c : go->GetComponents<Collider>()) {
-        if (!watching) sceneryMoves.Watch(*go->GetTransform());
-        watching = true;
-        Watched w;
-        w.collider = Ref<Collider>(c);
-        w.contributed = Contributes(*c);
-        w.version = c->GetTransform()->Version();
-        w.localCenter = c->Center();
-        if (auto* box = dynamic_cast<BoxCollider*>(c)) w.localSize = box->Size();
-        if (w.contributed)
-          if (auto b = BoxOf(*c)) boxes.push_back(*b);
-        watched.push_back(std::move(w));
-      }
-    });
+    // The colliders in scene order, inactive ones too: an object's come together.
+    const std::vector<Component*> colliders = world.engine_.FindComponents(KindOf<Collider>(), true);
+    const GameObject* watching = nullptr;
+    for (Component* found : colliders) {
+      auto* c = static_cast<Collider*>(found);
+      GameObject* go = c->GetGameObject();
+      if (!go->isStatic) continue;
+      if (go != watching) sceneryMoves.Watch(*go->GetTransform());
+      watching = go;
+      Watched w;
+      w.collider = Ref<Collider>(c);
+      w.contributed = Contributes(*c);
+      w.version = c->GetTransform()->Version();
+      w.localCenter = c->Center();
+      if (auto* box = dynamic_cast<BoxCollider*>(c)) w.localSize = box->Size();
+      if (w.contributed)
+        if (auto b = BoxOf(*c)) boxes.push_back(*b);
+      watched.push_back(std::move(w));
+    }
     return boxes;
   }
 
