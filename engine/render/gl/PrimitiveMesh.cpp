@@ -93,9 +93,9 @@ struct Builder {
 
 PrimitiveMesh PrimitiveMesh::Build(MeshKind kind, Detail detail) {
   Builder b;
-  if (detail == Detail::Coarse) {
+  if (detail != Detail::Fine) {
     b.segments = 8;
-    b.arcSteps = 6;
+    b.arcSteps = detail == Detail::Far ? 2 : 6;
   }
   switch (kind) {
     case MeshKind::Cube: {

@@ -20,8 +20,10 @@ struct PrimitiveMesh {
   // Radius of a sphere about the origin that holds the whole shape.
   float boundingRadius = 0;
 
-  // Coarse shapes have fewer segments, for things small on screen.
-  enum class Detail { Fine, Coarse };
+  // Coarse shapes have fewer segments, for things small on screen; far
+  // ones fewer rings as well, for things a few pixels across.
+  enum class Detail { Fine, Coarse, Far };
+  static constexpr int DetailCount = 3;
   static PrimitiveMesh Build(MeshKind kind, Detail detail = Detail::Fine);
 };
 

@@ -23,8 +23,13 @@ namespace engine::gl {
 
 namespace {
 
-// Bounding radius on screen, in pixels, under which round shapes are drawn coarse.
+// Bounding radius on screen, in pixels, under which round shapes are drawn
+// coarse, and with fewer rings still (far).
 constexpr float CoarseBelowPixels = 32;
+constexpr float FarBelowPixels = 10;
+constexpr int Details = PrimitiveMesh::DetailCount;
+
+bool IsRound(MeshKind kind) { return kind == MeshKind::Cylinder || kind == MeshKind::Sphere || kind == MeshKind::Capsule; }
 // Shadows are cast over a square this far around the middle of the view.
 constexpr float ShadowHalfExtent = 16;
 constexpr float ShadowAhead = 9;  // metres in front of the camera
@@ -108,8 +113,8 @@ SceneDrawer::SceneDrawer() : programs_(std::make_unique<Programs>()) {
   programs_->For(RenderQuality::Low, 0);
   glGenBuffers(1, &instanceBuffer_);
   for (int k = 0; k < static_cast<int>(meshes_.size()); ++k) {
-    const auto detail = k % 2 ? PrimitiveMesh::Detail::Coarse : PrimitiveMesh::Detail::Fine;
-    PrimitiveMesh data = PrimitiveMesh::Build(static_cast<MeshKind>(k / 2), detail);
+    const auto detail = static_cast<PrimitiveMesh::Detail>(k % Details);
+    PrimitiveMesh data = PrimitiveMesh::Build(static_cast<MeshKind>(k / Details), detail);
     GpuMesh& m = meshes_[static_cast<size_t>(k)];
     m.indexCount = static_cast<GLsizei>(data.indices.size());
     m.boundingRadius = data.boundingRadius;
@@ -178,14 +183,16 @@ void SceneDrawer::Visit(const GameObject& object, const Mat4& parent, Frame& fra
       const auto& r = static_cast<const MeshRenderer&>(*c);
       if (!r.IsEnabled()) continue;
       ++stats_.renderers;
-      const int fine = static_cast<int>(r.mesh) * 2;
+      const int fine = static_cast<int>(r.mesh) * Details;
       const Vector3 centre = world.Translation();
       const float radius = meshes_[static_cast<size_t>(fine)].boundingRadius * MaxColumnLength(world);
       const bool visible = frame.Visible(centre, radius);
       const float depth = Vector3::Dot(centre - frame.cameraPosition, frame.cameraForward);
-      // Round shapes small on screen get the coarse version.
-      const bool coarse = radius * frame.pixelsPerUnitAtOne < CoarseBelowPixels * std::max(depth, 1e-3f);
-      const int meshIndex = fine + (coarse ? 1 : 0);
+      // Round shapes small on screen get fewer segments (flat ones have
+      // one version, so they share runs).
+      const float pixels = radius * frame.pixelsPerUnitAtOne / std::max(depth, 1e-3f);
+      const bool round = IsRound(r.mesh);
+      const int meshIndex = fine + (!round ? 0 : pixels < FarBelowPixels ? 2 : pixels < CoarseBelowPixels ? 1 : 0);
       const bool outlined = object.Layer() == OutlineLayer;
       bool drawn = false;
       for (const Material& material : r.Materials()) {
@@ -221,7 +228,7 @@ void SceneDrawer::Visit(const GameObject& object, const Mat4& parent, Frame& fra
         if (frame.high && !transparent && r.castShadows &&
             Vector3::Distance(centre, frame.cameraPosition) < ShadowHalfExtent + ShadowAhead + radius) {
           Item caster = item;
-          caster.mesh = fine + 1;
+          caster.mesh = fine + (round ? 1 : 0);
           casters_.push_back(caster);
         }
         if (!visible) continue;

@@ -10,6 +10,7 @@
 #include "engine/render/RenderSettings.h"
 #include "engine/render/gl/Gl.h"
 #include "engine/render/gl/Mat4.h"
+#include "engine/render/gl/PrimitiveMesh.h"
 #include "engine/render/gl/ShaderProgram.h"
 #include "engine/render/gl/ShadowMap.h"
 #include "engine/render/gl/StaticScenery.h"
@@ -82,7 +83,7 @@ class SceneDrawer {
   };
   struct Item {
     int pattern;  // the surface program it is drawn with
-    int mesh;     // index into meshes_: kind × 2 + coarse
+    int mesh;     // index into meshes_: kind × DetailCount + detail
     float depth;  // distance along the view, for sorting
     Instance instance;
   };
@@ -109,7 +110,7 @@ class SceneDrawer {
 
   RenderQuality quality_ = RenderQuality::Low;
   LabelAtlas* labels_ = nullptr;
-  std::array<GpuMesh, 12> meshes_{};  // each kind fine, then coarse
+  std::array<GpuMesh, 6 * PrimitiveMesh::DetailCount> meshes_{};  // each kind fine, coarse, far
   GLuint instanceBuffer_ = 0;
   size_t instanceCapacity_ = 0;
   std::vector<Instance> staging_;
