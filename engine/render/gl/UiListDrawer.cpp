@@ -31,11 +31,31 @@ out vec4 fragColor;
 void main() { fragColor = vColor * texture(uTexture, vUv); }
 )";
 
+// Panels, frames and lines: what the textured program gives them (their
+// colour times the font's white pixel) without a texture fetch a pixel,
+// which is most of what a software renderer pays for the interface.
+constexpr const char* PlainFragmentShader = R"(#version 330 core
+in vec2 vUv;
+in vec4 vColor;
+out vec4 fragColor;
+void main() { fragColor = vColor; }
+)";
+
+bool Overlap(const ImVec4& a, const ImVec4& b) {
+  constexpr float edge = 1;  // anti-aliased fringes reach a pixel out
+  return a.x < b.z + edge && b.x < a.z + edge && a.y < b.w + edge && b.y < a.w + edge;
+}
+
+ImVec4 Clipped(const ImVec4& box, const ImVec4& clip) {
+  return {std::max(box.x, clip.x), std::max(box.y, clip.y), std::min(box.z, clip.z), std::min(box.w, clip.w)};
+}
+
 }  // namespace
 
-UiListDrawer::UiListDrawer() : program_(VertexShader, FragmentShader) {
+UiListDrawer::UiListDrawer() : program_(VertexShader, FragmentShader), plain_(VertexShader, PlainFragmentShader) {
   uViewProj_ = program_.Uniform("uViewProj");
   uTexture_ = program_.Uniform("uTexture");
+  uPlainViewProj_ = plain_.Uniform("uViewProj");
   glGenVertexArrays(1, &vao_);
   glGenBuffers(1, &vbo_);
   glGenBuffers(1, &ebo_);
@@ -93,6 +113,8 @@ void UiListDrawer::Add(const ImDrawList& list, const Mat4& toWorld) {
 }
 
 void UiListDrawer::Prepare(const Mat4& viewProj) {
+  plain_.Use();
+  glUniformMatrix4fv(uPlainViewProj_, 1, GL_FALSE, viewProj.Data());
   program_.Use();
   glUniformMatrix4fv(uViewProj_, 1, GL_FALSE, viewProj.Data());
   glUniform1i(uTexture_, 0);
@@ -110,6 +132,7 @@ void UiListDrawer::Prepare(const Mat4& viewProj) {
 }
 
 void UiListDrawer::DrawRuns(bool clipped, int height) {
+  bool plain = false;
   for (const Run& run : runs_) {
     if (clipped) {
       const int x0 = static_cast<int>(run.clip.x), y0 = static_cast<int>(run.clip.y);
@@ -117,7 +140,11 @@ void UiListDrawer::DrawRuns(bool clipped, int height) {
       if (x1 <= x0 || y1 <= y0) continue;
       glScissor(x0, height - y1, x1 - x0, y1 - y0);  // GL counts rows from the bottom
     }
-    glBindTexture(GL_TEXTURE_2D, run.texture);
+    if (run.plain != plain) {
+      plain = run.plain;
+      (plain ? plain_ : program_).Use();
+    }
+    if (!run.plain) glBindTexture(GL_TEXTURE_2D, run.texture);
     glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(run.count), GL_UNSIGNED_INT,
                    reinterpret_cast<void*>(static_cast<uintptr_t>(run.first) * sizeof(uint32_t)));
     ++drawCalls_;
@@ -142,10 +169,81 @@ void UiListDrawer::Draw(const Mat4& viewProj) {
   glDepthMask(GL_TRUE);
 }
 
+void UiListDrawer::AddOverlay(const ImDrawData& data) {
+  // Stretches of triangles of one kind, texture and clip, in drawing order.
+  struct Piece {
+    bool plain;
+    GLuint texture;
+    ImVec4 clip, box;
+    std::vector<uint32_t> indices;
+  };
+  std::vector<Piece> pieces;
+  const ImVec2 white = ImGui::GetIO().Fonts->TexUvWhitePixel;
+  const GLuint font = static_cast<GLuint>(reinterpret_cast<intptr_t>(ImGui::GetIO().Fonts->TexID));
+  for (int l = 0; l < data.CmdListsCount; ++l) {
+    const ImDrawList& list = *data.CmdLists[l];
+    const uint32_t base = static_cast<uint32_t>(vertices_.size());
+    for (const ImDrawVert& v : list.VtxBuffer) vertices_.push_back({v.pos.x, v.pos.y, 0, v.uv.x, v.uv.y, v.col});
+    for (const ImDrawCmd& cmd : list.CmdBuffer) {
+      if (cmd.UserCallback || cmd.ElemCount == 0) continue;
+      const GLuint texture = static_cast<GLuint>(reinterpret_cast<intptr_t>(cmd.TextureId));
+      const ImVec4& clip = cmd.ClipRect;
+      for (unsigned t = 0; t + 2 < cmd.ElemCount; t += 3) {
+        uint32_t corner[3];
+        bool plain = texture == font;
+        ImVec4 box{1e30f, 1e30f, -1e30f, -1e30f};
+        for (int k = 0; k < 3; ++k) {
+          corner[k] = cmd.VtxOffset + list.IdxBuffer[static_cast<int>(cmd.IdxOffset + t + static_cast<unsigned>(k))];
+          const ImDrawVert& v = list.VtxBuffer[static_cast<int>(corner[k])];
+          plain = plain && v.uv.x == white.x && v.uv.y == white.y;
+          box = {std::min(box.x, v.pos.x), std::min(box.y, v.pos.y), std::max(box.z, v.pos.x), std::max(box.w, v.pos.y)};
+        }
+        Piece* last = pieces.empty() ? nullptr : &pieces.back();
+        if (!last || last->plain != plain || (!plain && last->texture != texture) || last->clip.x != clip.x ||
+            last->clip.y != clip.y || last->clip.z != clip.z || last->clip.w != clip.w) {
+          pieces.push_back({plain, texture, clip, {1e30f, 1e30f, -1e30f, -1e30f}, {}});
+          last = &pieces.back();
+        }
+        last->box = {std::min(last->box.x, box.x), std::min(last->box.y, box.y), std::max(last->box.z, box.z),
+                     std::max(last->box.w, box.w)};
+        for (uint32_t c : corner) last->indices.push_back(base + c);
+      }
+    }
+  }
+  // Layers: a plain piece moves down into the current layer, ahead of its
+  // textured pieces, unless it would cover one of them; each layer is then
+  // its plain shapes and its textured ones in order, a few draws for the
+  // whole interface instead of one for each change of kind.
+  std::vector<std::pair<std::vector<size_t>, std::vector<size_t>>> layers;
+  for (size_t i = 0; i < pieces.size(); ++i) {
+    const Piece& p = pieces[i];
+    bool fresh = layers.empty();
+    if (!fresh && p.plain)
+      for (size_t j : layers.back().second)
+        if (Overlap(Clipped(p.box, p.clip), Clipped(pieces[j].box, pieces[j].clip))) fresh = true;
+    if (fresh) layers.emplace_back();
+    (p.plain ? layers.back().first : layers.back().second).push_back(i);
+  }
+  for (const auto& [plain, textured] : layers)
+    for (const std::vector<size_t>* group : {&plain, &textured})
+      for (size_t i : *group) {
+        const Piece& p = pieces[i];
+        const uint32_t first = static_cast<uint32_t>(indices_.size());
+        const uint32_t count = static_cast<uint32_t>(p.indices.size());
+        indices_.insert(indices_.end(), p.indices.begin(), p.indices.end());
+        Run* last = runs_.empty() ? nullptr : &runs_.back();
+        if (last && last->plain == p.plain && (p.plain || last->texture == p.texture) &&
+            last->first + last->count == first && last->clip.x == p.clip.x && last->clip.y == p.clip.y &&
+            last->clip.z == p.clip.z && last->clip.w == p.clip.w)
+          last->count += count;
+        else
+          runs_.push_back({p.texture, first, count, p.clip, p.plain});
+      }
+}
+
 void UiListDrawer::DrawOverlay(const ImDrawData& data, int width, int height) {
   Clear();
-  const Mat4 none;
-  for (int i = 0; i < data.CmdListsCount; ++i) Add(*data.CmdLists[i], none);
+  AddOverlay(data);
   drawCalls_ = 0;
   if (indices_.empty()) return;
   // Window pixels, y down, onto the target.

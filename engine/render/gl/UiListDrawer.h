@@ -52,16 +52,19 @@ class UiListDrawer {
     GLuint texture;
     uint32_t first, count;
     ImVec4 clip;  // x0, y0, x1, y1 of the list
+    bool plain = false;  // the font's white pixel only: drawn without the texture
   };
-  // Uploads what was added and binds the program with this projection.
+  // Uploads what was added and readies the programs with this projection.
   void Prepare(const Mat4& viewProj);
   void DrawRuns(bool clipped, int height);
+  // The window's lists, their plain shapes drawn without sampling.
+  void AddOverlay(const ImDrawData& data);
 
   std::vector<Vertex> vertices_;
   std::vector<uint32_t> indices_;
   std::vector<Run> runs_;
-  ShaderProgram program_;
-  GLint uViewProj_ = -1, uTexture_ = -1;
+  ShaderProgram program_, plain_;
+  GLint uViewProj_ = -1, uTexture_ = -1, uPlainViewProj_ = -1;
   GLuint vao_ = 0, vbo_ = 0, ebo_ = 0;
   int drawCalls_ = 0;
 };
