@@ -200,6 +200,33 @@ TEST_P(RenderUi, LaterSiblingsDrawOnTopAndHiddenCanvasesNotAtAll) {
   EXPECT_TRUE(Near(p.At(20, 20), {0, 0, 0, 1})) << "no camera: black, and nothing of the hidden canvas";
 }
 
+TEST_P(RenderUi, TextShowsOverItsPanelAndUnderAPanelLaidOverIt) {
+  // Panels are drawn apart from text and icons, in fewer draws: none of
+  // that may lift text over a panel that comes after it.
+  Engine engine;
+  GameObject* canvas = AddCanvas();
+  GameObject* panel = AddImage(canvas, "panel", {0.5f, 0.5f}, {900, 300}, {-300, 0}, {0.5f, 0.5f, 0.5f, 1})->GetGameObject();
+  AddLabel(panel, "WWWWW", 150, Color::Black());
+  AddImage(canvas, "cover", {0.5f, 0.5f}, {300, 300}, {-150, 0}, {1, 0, 0, 1});
+  GameObject* second = AddImage(canvas, "second", {0.5f, 0.5f}, {500, 300}, {550, 0}, {0.5f, 0.5f, 0.5f, 1})->GetGameObject();
+  AddLabel(second, "MMM", 150, Color::White());
+
+  gl::FrameRenderer renderer;
+  const Picture p = Render(engine, renderer, 640, 360);  // a third of the reference
+  auto count = [&](int x0, int x1, auto test) {
+    int n = 0;
+    for (int y = 132; y < 228; ++y)
+      for (int x = x0; x < x1; ++x) n += test(p.At(x, y)) ? 1 : 0;
+    return n;
+  };
+  EXPECT_GT(count(75, 215, [](const Color& c) { return c.r < 0.2f; }), 200) << "dark letters on the grey panel";
+  EXPECT_EQ(count(222, 318, [](const Color& c) { return !Near(c, {1, 0, 0, 1}); }), 0)
+      << "the later panel hides the letters under it";
+  EXPECT_GT(count(425, 582, [](const Color& c) { return c.r > 0.8f; }), 200) << "light letters on the second panel";
+  EXPECT_GT(count(425, 582, [](const Color& c) { return Near(c, {0.5f, 0.5f, 0.5f, 1}); }), 2000)
+      << "and the panel round them";
+}
+
 TEST_P(RenderUi, LetterboxesTheReferenceLayoutIntoAWideWindow) {
   Engine engine;
   GameObject* canvas = AddCanvas();
