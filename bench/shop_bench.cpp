@@ -162,6 +162,11 @@ void BM_FrameWithMovingBoxes(benchmark::State& state) {
     engine->Frame(FrameTime);
   }
   state.counters["moving"] = static_cast<double>(moving.size());
+  // The shoved boxes are awake; any other awake box was woken by them.
+  int32_t awake = 0;
+  for (KeshBox* box : engine::FindObjectsOfType<KeshBox>())
+    if (auto* body = box->GetGameObject()->GetComponent<engine::Rigidbody>(); body && !body->IsSleeping()) ++awake;
+  state.counters["awake"] = awake;
   engine::Log::SetEnabled(true);
 }
 BENCHMARK(BM_FrameWithMovingBoxes)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);

@@ -202,6 +202,42 @@ void PairCache::removeOverlappingPairsContainingProxy(btBroadphaseProxy* proxy, 
   for (btBroadphaseProxy* other : others) removeOverlappingPair(proxy, other, dispatcher);
 }
 
+// ------------------------------------------------------------------ broad phase
+
+btBroadphaseProxy* Broadphase::createProxy(const btVector3& aabbMin, const btVector3& aabbMax, int shapeType,
+                                           void* userPtr, int group, int mask, btDispatcher* dispatcher) {
+  btBroadphaseProxy* proxy =
+      btDbvtBroadphase::createProxy(aabbMin, aabbMax, shapeType, userPtr, group, mask, dispatcher);
+  Track(proxy);
+  return proxy;
+}
+
+void Broadphase::destroyProxy(btBroadphaseProxy* proxy, btDispatcher* dispatcher) {
+  if (BodyState* b = AsBody(ProxyOf(proxy)); b && b->bodyLeaf) {
+    bodies_.remove(b->bodyLeaf);
+    b->bodyLeaf = nullptr;
+  }
+  btDbvtBroadphase::destroyProxy(proxy, dispatcher);
+}
+
+void Broadphase::setAabb(btBroadphaseProxy* proxy, const btVector3& aabbMin, const btVector3& aabbMax,
+                         btDispatcher* dispatcher) {
+  btDbvtBroadphase::setAabb(proxy, aabbMin, aabbMax, dispatcher);
+  Track(proxy);
+}
+
+// Bullet's leaf of a body changes only here and when it moves to the tree of
+// still objects, where it shrinks to the body's box.
+void Broadphase::Track(btBroadphaseProxy* proxy) {
+  BodyState* b = AsBody(ProxyOf(proxy));
+  if (!b) return;
+  btDbvtVolume volume = static_cast<btDbvtProxy*>(proxy)->leaf->volume;
+  if (!b->bodyLeaf)
+    b->bodyLeaf = bodies_.insert(volume, proxy);
+  else if (!b->bodyLeaf->volume.Contain(volume))
+    bodies_.update(b->bodyLeaf, volume);
+}
+
 // ------------------------------------------------------------------ change notification
 
 void ColliderState::TransformChanged() {
@@ -397,6 +433,22 @@ BodyState* WorldImpl::FindBody(const Collider& collider) const {
   return nullptr;
 }
 
+// Its body is the nearest registered one up its objects: the same objects
+// and no body come or gone, the same body. (A new object where an old one
+// was holds no body of its own unless one came since.)
+bool WorldImpl::BodyMayHaveChanged(ColliderState& s) const {
+  std::array<const Transform*, 8> along{};
+  size_t n = 0;
+  for (const Transform* t = s.transform; t; t = t->Parent()) {
+    if (n == along.size()) return true;  // too deep to keep
+    along[n++] = t;
+  }
+  const bool same = along == s.bodySoughtAlong && bodiesRevision_ == s.bodySoughtBodies;
+  s.bodySoughtAlong = along;
+  s.bodySoughtBodies = bodiesRevision_;
+  return !same;
+}
+
 void WorldImpl::Attach(ColliderState& s, BodyState* body) {
   auto refreshSolids = [this](BodyState& b) {
     b.solids.clear();
@@ -437,16 +489,12 @@ void WorldImpl::PlaceCollider(ColliderState& s) {
 }
 
 void WorldImpl::WakeBodiesNear(const btCollisionObject& object) {
-  struct Waker final : btBroadphaseAabbCallback {
-    bool process(const btBroadphaseProxy* proxy) override {
-      if (BodyState* b = AsBody(ProxyOf(proxy)); b && b->dynamic && !b->killed) b->bullet->activate(true);
-      return true;
-    }
-  } waker;
   btVector3 lo, hi;
   object.getCollisionShape()->getAabb(object.getWorldTransform(), lo, hi);
   const btVector3 margin(0.05f, 0.05f, 0.05f);
-  broadphase_.aabbTest(lo - margin, hi + margin, waker);
+  broadphase_.ForEachBodyMeeting(btDbvtVolume::FromMM(lo - margin, hi + margin), [](BodyState& b) {
+    if (b.dynamic && !b.killed) b.bullet->activate(true);
+  });
 }
 
 void WorldImpl::AddCollider(Collider& collider) {
@@ -538,8 +586,8 @@ void WorldImpl::SyncCollider(ColliderState& s) {
   const bool moved = version != s.syncedVersion;
   if (!moved && !s.shapeDirty && !readd) return;
 
-  if (moved && !s.character) {
-    // Reparenting may have moved it under another body.
+  // Reparenting may have moved it under another body.
+  if (moved && !s.character && BodyMayHaveChanged(s)) {
     if (BodyState* body = FindBody(*s.collider); body != s.body) {
       Attach(s, body);
       readd = true;
@@ -714,6 +762,7 @@ void WorldImpl::AddBody(Rigidbody& rigidbody) {
   b.transform->Watch(b);
   b.slot = bodies_.size();
   rigidbody.state_ = &b;
+  ++bodiesRevision_;
   bodies_.push_back(std::move(owned));
   if (rigidbody.sleepOnceAtRest_) SleepOnceAtRest(b);
 
@@ -745,6 +794,7 @@ void WorldImpl::EraseBody(BodyState& b, bool reattach) {
   if (b.settleSteps > 0) std::erase(settling_, &b);
   RemoveFromBullet(b);
   b.rigidbody->state_ = nullptr;
+  ++bodiesRevision_;
   const auto attached = b.attached;
   for (ColliderState* c : attached) {
     Attach(*c, nullptr);
@@ -920,6 +970,7 @@ void WorldImpl::Step(float dt) {
   RestKinematicBodies();
   world_.stepSimulation(dt, 0);
   OptimizeTreesIfDue(true);
+  broadphase_.OptimizeBodies();
 
   for (size_t i = 0; i < bodies_.size(); ++i) {
     BodyState& b = *bodies_[i];

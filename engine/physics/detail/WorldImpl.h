@@ -68,6 +68,10 @@ struct ColliderState : Proxy, TransformWatcher {
   btTransform relative = btTransform::getIdentity();  // pose in the body's frame
   int childIndex = -1;                                // in the body's compound
   uint64_t syncedVersion = ~uint64_t{0};
+  // Its transform and those above it, and the world's bodies, as of the last
+  // look for its body (see BodyMayHaveChanged).
+  std::array<const Transform*, 8> bodySoughtAlong{};
+  uint64_t bodySoughtBodies = ~uint64_t{0};
   Ref<Transform> watched;
   bool trigger = false;
   bool shapeDirty = false;
@@ -111,7 +115,21 @@ struct BodyState : Proxy, TransformWatcher {
   uint8_t settleSteps = 0;
 
   bool HasSolids() const { return !solids.empty(); }
+
+  // Its leaf in the broad phase's tree of bodies (see Broadphase).
+  btDbvtNode* bodyLeaf = nullptr;
 };
+
+inline Proxy* ProxyOf(const btCollisionObject* object) {
+  return object ? static_cast<Proxy*>(object->getUserPointer()) : nullptr;
+}
+inline Proxy* ProxyOf(const btBroadphaseProxy* proxy) {
+  return proxy ? ProxyOf(static_cast<const btCollisionObject*>(proxy->m_clientObject)) : nullptr;
+}
+inline ColliderState* AsCollider(Proxy* p) {
+  return p && p->kind == Proxy::Kind::Collider ? static_cast<ColliderState*>(p) : nullptr;
+}
+inline BodyState* AsBody(Proxy* p) { return p && p->kind == Proxy::Kind::Body ? static_cast<BodyState*>(p) : nullptr; }
 
 class PairFilter final : public btOverlapFilterCallback {
  public:
@@ -138,6 +156,40 @@ class PairCache final : public btHashedOverlappingPairCache {
   bool untracked_ = false;
 };
 
+// Bullet's broad phase, which also keeps a tree of the bodies alone: waking
+// the bodies around something that moves (every customer, every step) then
+// walks neither the scenery nor the moving colliders. A body's leaf there
+// holds at least its leaf in Bullet's trees (kept on every change Bullet makes
+// that could grow it), so a search finds what Bullet's own box test would.
+class Broadphase final : public btDbvtBroadphase {
+ public:
+  explicit Broadphase(btOverlappingPairCache* pairs) : btDbvtBroadphase(pairs) {}
+  btBroadphaseProxy* createProxy(const btVector3& aabbMin, const btVector3& aabbMax, int shapeType, void* userPtr,
+                                 int group, int mask, btDispatcher* dispatcher) override;
+  void destroyProxy(btBroadphaseProxy* proxy, btDispatcher* dispatcher) override;
+  void setAabb(btBroadphaseProxy* proxy, const btVector3& aabbMin, const btVector3& aabbMax,
+               btDispatcher* dispatcher) override;
+  // Every body whose box in Bullet's trees meets `bounds`.
+  template <class Fn>
+  void ForEachBodyMeeting(const btDbvtVolume& bounds, Fn&& fn) const {
+    struct Policy final : btDbvt::ICollide {
+      Policy(const btDbvtVolume& b, Fn& f) : bounds(b), fn(f) {}
+      void Process(const btDbvtNode* leaf) override {
+        const auto* proxy = static_cast<const btDbvtProxy*>(leaf->data);
+        if (Intersect(proxy->leaf->volume, bounds)) fn(*static_cast<BodyState*>(ProxyOf(proxy)));
+      }
+      const btDbvtVolume& bounds;
+      Fn& fn;
+    } policy(bounds, fn);
+    bodies_.collideTV(bodies_.m_root, bounds, policy);
+  }
+  void OptimizeBodies() { bodies_.optimizeIncremental(1); }
+
+ private:
+  void Track(btBroadphaseProxy* proxy);
+  btDbvt bodies_;
+};
+
 class Dispatcher final : public btCollisionDispatcher {
  public:
   Dispatcher(const WorldImpl& world, btCollisionConfiguration* config)
@@ -160,16 +212,6 @@ class Solver final : public btSequentialImpulseConstraintSolver {
                       btIDebugDraw* debugDrawer, btDispatcher* dispatcher) override;
 };
 
-inline Proxy* ProxyOf(const btCollisionObject* object) {
-  return object ? static_cast<Proxy*>(object->getUserPointer()) : nullptr;
-}
-inline Proxy* ProxyOf(const btBroadphaseProxy* proxy) {
-  return proxy ? ProxyOf(static_cast<const btCollisionObject*>(proxy->m_clientObject)) : nullptr;
-}
-inline ColliderState* AsCollider(Proxy* p) {
-  return p && p->kind == Proxy::Kind::Collider ? static_cast<ColliderState*>(p) : nullptr;
-}
-inline BodyState* AsBody(Proxy* p) { return p && p->kind == Proxy::Kind::Body ? static_cast<BodyState*>(p) : nullptr; }
 
 class WorldImpl {
  public:
@@ -293,6 +335,9 @@ class WorldImpl {
   void SyncCollider(ColliderState& s);
   void PlaceCollider(ColliderState& s);
   BodyState* FindBody(const Collider& collider) const;
+  // False when neither the objects above it nor the world's bodies changed
+  // since the last time this was asked, so FindBody would answer as then.
+  bool BodyMayHaveChanged(ColliderState& s) const;
   void Attach(ColliderState& s, BodyState* body);
   // Wakes dynamic bodies around the object's current box (it moves or goes).
   void WakeBodiesNear(const btCollisionObject& object);
@@ -356,13 +401,14 @@ class WorldImpl {
   bool refilterAll_ = false;
   bool shapesChanged_ = false;
   uint64_t sceneryRevision_ = 0;
+  uint64_t bodiesRevision_ = 0;  // moves on as bodies come and go
   uint64_t movesSeen_ = 0;  // Transform::Changes() at the last look
   BodyState* writingBack_ = nullptr;
 
   btDefaultCollisionConfiguration config_;
   Dispatcher dispatcher_;
   PairCache pairs_;
-  btDbvtBroadphase broadphase_;
+  Broadphase broadphase_;
   Solver solver_;
   btDiscreteDynamicsWorld world_;
   PairFilter filter_;

@@ -917,6 +917,56 @@ TEST(PhysicsSleep, RestingBoxesSleepBesideTheStillPlayerAndWakeWhenThingsMove) {
   EXPECT_NEAR(crate->GetTransform()->Position().y, 0.9f, 0.02f);
 }
 
+// A walker without a body (a customer) wakes the sleepers it comes up to,
+// wherever and however they came to lie there, and none farther off.
+TEST(PhysicsSleep, AWalkerWithoutABodyWakesTheSleepersItReaches) {
+  engine::Engine engine;
+  MakeFloor();
+  struct Case {
+    const char* name;
+    Vector3 madeAt;
+    float x;  // where it lies along the walk
+  };
+  const Case cases[] = {
+      {"dropped from high up", {-2, 3.0f, 0}, -2},
+      {"put there by the game", {3, 0.5f, 4}, 0},
+      {"moved to another layer", {2, 0.5f, 0}, 2},
+  };
+  std::vector<GameObject*> boxes;
+  for (const Case& c : cases) {
+    boxes.push_back(MakeBox(c.name, c.madeAt, {1, 1, 1}));
+    boxes.back()->AddComponent<Rigidbody>();
+  }
+  GameObject* aside = MakeBox("Aside", {0, 0.5f, 2.5f}, {1, 1, 1});
+  aside->AddComponent<Rigidbody>();
+  auto asleep = [](GameObject* go) { return go->GetComponent<Rigidbody>()->IsSleeping(); };
+  engine.RunFor(3.0f);
+  boxes[1]->GetTransform()->SetPosition({0, 0.5f, 0});
+  boxes[2]->SetLayer(1);
+  engine.RunFor(3.0f);
+  for (GameObject* go : boxes) ASSERT_TRUE(asleep(go)) << go->name;
+  ASSERT_TRUE(asleep(aside));
+
+  // It passes alongside, 2 cm from their sides, pushing nothing.
+  GameObject* walker = GameObject::Create("Walker");
+  walker->GetTransform()->SetPosition({-4, 0, 0.82f});
+  walker->AddComponent<engine::CapsuleCollider>(0.3f, 1.8f, Vector3{0, 0.9f, 0});
+  for (int i = 0; i <= 160; ++i) {
+    const float x = -4 + 0.05f * static_cast<float>(i);
+    walker->GetTransform()->SetPosition({x, 0, 0.82f});
+    engine.Frame(Step);
+    for (size_t j = 0; j < boxes.size(); ++j) {
+      const float ahead = cases[j].x - x;
+      if (ahead > 1.2f) {
+        EXPECT_TRUE(asleep(boxes[j])) << cases[j].name << " woken " << ahead << " m ahead";
+      } else if (std::fabs(ahead) < 0.5f) {
+        EXPECT_FALSE(asleep(boxes[j])) << cases[j].name << " asleep beside it";
+      }
+    }
+    EXPECT_TRUE(asleep(aside)) << "woken from " << x;
+  }
+}
+
 // Taking objects out of the world leaves the contacts of the others alone:
 // crates that stay in a trigger volume are neither let out nor let in again.
 TEST(PhysicsTriggers, ContactsOfOthersSurviveRemovals) {
