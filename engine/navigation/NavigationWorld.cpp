@@ -146,6 +146,12 @@ struct NavigationWorld::Impl {
     // for more often than the crowd moves.
     mutable float remaining = 0;
     mutable uint64_t remainingEpoch = 0;
+    // The destination's place on the mesh as of the mesh's `snapRevision`:
+    // walkers ask for the same destination every step.
+    Vector3 snapTarget;
+    Vector3 snapPoint;
+    dtPolyRef snapRef = 0;
+    uint64_t snapRevision = ~uint64_t{0};
   };
   struct ObstacleSlot {
     NavMeshObstacle* owner = nullptr;
@@ -458,12 +464,27 @@ struct NavigationWorld::Impl {
   // creep on), and a new one while a search is in flight waits for it. A
   // fresh search throws away the agent's corridor and surroundings, which
   // the crowd then rebuilds at some cost.
+  bool SnapDestination(AgentSlot& s, const Vector3& target, dtPolyRef& ref, Vector3& snapped) const {
+    const bool same = target.x == s.snapTarget.x && target.y == s.snapTarget.y && target.z == s.snapTarget.z;
+    if (same && s.snapRevision == mesh.Revision()) {
+      ref = s.snapRef;
+      snapped = s.snapPoint;
+      return ref != 0;
+    }
+    const bool found = Snap(target, DestinationExtents, ref, snapped);
+    s.snapTarget = target;
+    s.snapPoint = snapped;
+    s.snapRef = found ? ref : 0;
+    s.snapRevision = mesh.Revision();
+    return found;
+  }
+
   bool Request(AgentSlot& s, const Vector3& target, bool awaiting, bool force) {
     const dtCrowdAgent* ag = CrowdAgent(s);
     if (!ag) return false;
     dtPolyRef ref;
     Vector3 snapped;
-    if (!Snap(target, DestinationExtents, ref, snapped)) return false;
+    if (!SnapDestination(s, target, ref, snapped)) return false;
     // Asking again for a reached destination keeps the agent at rest, unless it was pushed
     // away from it since; then it walks back.
     if (!force && s.arrived && Vector3::Distance(snapped, s.requested) < 0.01f &&

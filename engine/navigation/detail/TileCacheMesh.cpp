@@ -297,6 +297,7 @@ TileCacheMesh::TileCacheMesh() : allocator_(ScratchBytes) {
 TileCacheMesh::~TileCacheMesh() { Clear(); }
 
 void TileCacheMesh::Clear() {
+  ++revision_;
   dtFreeNavMeshQuery(query_);
   dtFreeNavMesh(mesh_);
   dtFreeTileCache(cache_);
@@ -507,6 +508,7 @@ int TileCacheMesh::Update(int maxSteps, bool& upToDate) {
   upToDate = upToDate_;
   if (!cache_ || upToDate_) return 0;
   int calls = 0;
+  ++revision_;
   while (calls < maxSteps && !upToDate) {
     cache_->update(0, mesh_, &upToDate);
     ++calls;

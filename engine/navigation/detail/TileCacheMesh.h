@@ -82,6 +82,8 @@ class TileCacheMesh {
   // calls were made; returns the calls made (0: nothing changed).
   int Update(int maxSteps, bool& upToDate);
   bool UpToDate() const { return upToDate_; }
+  // Moves on whenever the polygons may have changed (built, cleared, carved).
+  uint64_t Revision() const { return revision_; }
 
   int TilesX() const { return tilesX_; }
   int TilesZ() const { return tilesZ_; }
@@ -103,6 +105,7 @@ class TileCacheMesh {
   int tileCount_ = 0;
   int pendingRequests_ = 0;
   bool upToDate_ = true;
+  uint64_t revision_ = 0;
   // The tiles the pending requests touch.
   std::vector<dtCompressedTileRef> pendingTiles_;
   // Applies the pending requests first when the cache could not track one

@@ -548,6 +548,29 @@ TEST(NavigationObstacle, CarvedCrateIsWalkedAroundAndTheRouteReopensWhenItGoes) 
   }
 }
 
+// Customers name their destination every step; where it lies on the mesh
+// must follow the mesh as crates come and go.
+TEST(NavigationObstacle, ADestinationNamedEveryFrameMovesWithTheCarving) {
+  Engine engine;
+  Floor();
+  const Vector3 target(0, 0, 4);
+  GameObject* crate = Crate("Crate", {0, 0.5f, 4}, {2, 1, 2});
+  GameObject* go = Walker("Walker", {0, 0, -6});
+  auto* agent = go->GetComponent<NavMeshAgent>();
+  auto walk = [&](float seconds) {
+    for (float t = 0; t < seconds; t += Frame) {
+      EXPECT_TRUE(agent->SetDestination(target));
+      engine.Frame(Frame);
+    }
+    return Flat(go->GetTransform()->Position(), target);
+  };
+  const float beside = walk(6);
+  EXPECT_GT(beside, 1.2f) << "stands on the crate";
+  EXPECT_LT(beside, 2.0f) << "stopped short of the crate";
+  engine::Destroy(crate);
+  EXPECT_LT(walk(4), 0.1f) << World(engine).DebugDump();
+}
+
 TEST(NavigationObstacle, ARowOfCratesMadeAtOnceIsAllCut) {
   Engine engine;
   Floor();
