@@ -95,7 +95,7 @@ PrimitiveMesh PrimitiveMesh::Build(MeshKind kind, Detail detail) {
   Builder b;
   if (detail != Detail::Fine) {
     b.segments = 8;
-    b.arcSteps = detail == Detail::Far ? 2 : 6;
+    b.arcSteps = detail == Detail::Far ? 4 : 6;
   }
   switch (kind) {
     case MeshKind::Cube: {

@@ -26,7 +26,7 @@ namespace {
 // Bounding radius on screen, in pixels, under which round shapes are drawn
 // coarse, and with fewer rings still (far).
 constexpr float CoarseBelowPixels = 32;
-constexpr float FarBelowPixels = 10;
+constexpr float FarBelowPixels = 8;
 constexpr int Details = PrimitiveMesh::DetailCount;
 
 bool IsRound(MeshKind kind) { return kind == MeshKind::Cylinder || kind == MeshKind::Sphere || kind == MeshKind::Capsule; }
