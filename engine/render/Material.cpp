@@ -14,50 +14,56 @@ auto FindProperty(V& list, std::string_view property) {
 Material::Material() : Material("Default-Material") {}
 
 Material::Material(std::string materialName, const Color& mainColor) : name(std::move(materialName)) {
-  colors_.emplace_back(std::string(MainColorProperty), mainColor);
-  colors_.emplace_back(std::string(EmissionColorProperty), Color::Black());
+  auto& colors = props_.Own().colors;
+  colors.emplace_back(std::string(MainColorProperty), mainColor);
+  colors.emplace_back(std::string(EmissionColorProperty), Color::Black());
 }
 
 void Material::SetColor(std::string_view property, const Color& c) {
-  auto it = FindProperty(colors_, property);
-  if (it != colors_.end())
+  auto& colors = props_.Own().colors;
+  auto it = FindProperty(colors, property);
+  if (it != colors.end())
     it->second = c;
   else
-    colors_.emplace_back(std::string(property), c);
+    colors.emplace_back(std::string(property), c);
 }
 
 Color Material::GetColor(std::string_view property) const {
-  auto it = FindProperty(colors_, property);
-  return it != colors_.end() ? it->second : Color(0, 0, 0, 0);
+  auto it = FindProperty(props_->colors, property);
+  return it != props_->colors.end() ? it->second : Color(0, 0, 0, 0);
 }
 
 void Material::SetFloat(std::string_view property, float value) {
-  auto it = FindProperty(floats_, property);
-  if (it != floats_.end())
+  auto& floats = props_.Own().floats;
+  auto it = FindProperty(floats, property);
+  if (it != floats.end())
     it->second = value;
   else
-    floats_.emplace_back(std::string(property), value);
+    floats.emplace_back(std::string(property), value);
 }
 
 float Material::GetFloat(std::string_view property) const {
-  auto it = FindProperty(floats_, property);
-  return it != floats_.end() ? it->second : 0.0f;
+  auto it = FindProperty(props_->floats, property);
+  return it != props_->floats.end() ? it->second : 0.0f;
 }
 
 bool Material::HasProperty(std::string_view property) const {
-  return FindProperty(colors_, property) != colors_.end() || FindProperty(floats_, property) != floats_.end();
+  return FindProperty(props_->colors, property) != props_->colors.end() ||
+         FindProperty(props_->floats, property) != props_->floats.end();
 }
 
 void Material::EnableKeyword(std::string_view keyword) {
-  if (!IsKeywordEnabled(keyword)) keywords_.emplace_back(keyword);
+  if (!IsKeywordEnabled(keyword)) props_.Own().keywords.emplace_back(keyword);
 }
 
 void Material::DisableKeyword(std::string_view keyword) {
-  std::erase_if(keywords_, [&](const std::string& k) { return k == keyword; });
+  if (IsKeywordEnabled(keyword))
+    std::erase_if(props_.Own().keywords, [&](const std::string& k) { return k == keyword; });
 }
 
 bool Material::IsKeywordEnabled(std::string_view keyword) const {
-  return std::find(keywords_.begin(), keywords_.end(), keyword) != keywords_.end();
+  const auto& keywords = props_->keywords;
+  return std::find(keywords.begin(), keywords.end(), keyword) != keywords.end();
 }
 
 }  // namespace engine

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -50,7 +51,7 @@ class Material {
   void EnableKeyword(std::string_view keyword);
   void DisableKeyword(std::string_view keyword);
   bool IsKeywordEnabled(std::string_view keyword) const;
-  const std::vector<std::string>& Keywords() const { return keywords_; }
+  const std::vector<std::string>& Keywords() const { return props_->keywords; }
 
   bool IsTransparent() const { return renderMode == RenderMode::Transparent; }
 
@@ -62,9 +63,27 @@ class Material {
   bool operator==(const Material& other) const = default;
 
  private:
-  std::vector<std::pair<std::string, Color>> colors_;
-  std::vector<std::pair<std::string, float>> floats_;
-  std::vector<std::string> keywords_;
+  struct Properties {
+    std::vector<std::pair<std::string, Color>> colors;
+    std::vector<std::pair<std::string, float>> floats;
+    std::vector<std::string> keywords;
+    bool operator==(const Properties& other) const = default;
+  };
+  // Shared by copies until one of them changes its own: every box of goods
+  // copies the renderers of its template.
+  class SharedProperties {
+   public:
+    const Properties* operator->() const { return p_.get(); }
+    Properties& Own() {
+      if (p_.use_count() > 1) p_ = std::make_shared<Properties>(*p_);
+      return *p_;
+    }
+    bool operator==(const SharedProperties& other) const { return p_ == other.p_ || *p_ == *other.p_; }
+
+   private:
+    std::shared_ptr<Properties> p_ = std::make_shared<Properties>();
+  };
+  SharedProperties props_;
 };
 
 }  // namespace engine
