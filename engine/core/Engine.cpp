@@ -10,7 +10,6 @@
 #include "engine/core/Find.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
-#include "engine/core/SceneVersion.h"
 #include "engine/core/Transform.h"
 
 namespace engine {
@@ -26,7 +25,6 @@ Engine::Engine()
     : active_(std::make_unique<Scene>("", -1)), persistent_(std::make_unique<Scene>("DontDestroyOnLoad", -1)) {
   previous_ = current;
   current = this;
-  SceneChanged();
 }
 
 Engine::~Engine() {
@@ -45,7 +43,6 @@ Engine::~Engine() {
   persistent_.reset();
   active_.reset();
   current = previous_;
-  SceneChanged();
 }
 
 Engine& Engine::Current() {
@@ -390,7 +387,6 @@ void Engine::DestroyNow(GameObject* object) {
     if (t->watchedBelow_) t->parent_->CountWatchers(-t->watchedBelow_);
   }
   t->parent_ = nullptr;
-  SceneChanged();
   for (GameObject* go : subtree) {
     go->activeInHierarchy_ = false;
     for (auto& c : go->components_) {
@@ -414,7 +410,6 @@ void Engine::DestroyComponentNow(Component* c) {
   c->Handle()->target = nullptr;
   deadComponents_.push_back(std::move(*it));
   go->components_.erase(it);
-  SceneChanged();
   pendingRemoval_ = true;
 }
 
@@ -437,7 +432,6 @@ void Engine::DontDestroyOnLoad(GameObject* object) {
     return;
   }
   if (object->scene_ == persistent_.get()) return;
-  SceneChanged();
   std::erase(object->scene_->roots_, object);
   MoveToScene(object, persistent_.get());
   persistent_->roots_.push_back(object);
@@ -446,7 +440,6 @@ void Engine::DontDestroyOnLoad(GameObject* object) {
 }
 
 GameObject* Engine::CloneHierarchy(const GameObject* original, Scene* scene) {
-  SceneChanged();
   CloneContext context;
   original->ForEachInHierarchy([&](GameObject* go) {
     context.Map(go->Handle().get(), std::make_shared<HandleBlock>());

@@ -5,7 +5,6 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
-#include "engine/core/SceneVersion.h"
 
 namespace engine {
 
@@ -50,7 +49,6 @@ void GameObject::Attach(std::unique_ptr<Component> component) {
   raw->gameObject_ = this;
   if (auto* t = dynamic_cast<Transform*>(raw)) transform_ = t;
   components_.push_back(std::move(component));
-  SceneChanged();
   Engine::Current().Register(raw);
   if (!scene_->IsBuilding() && activeInHierarchy_) Engine::Current().WakeAndEnable(raw);
 }
@@ -83,7 +81,6 @@ void GameObject::CollectActivityChange(bool parentActive, std::vector<Ref<GameOb
   const bool now = activeSelf_ && parentActive;
   if (now == activeInHierarchy_) return;
   activeInHierarchy_ = now;
-  SceneChanged();
   Engine::Current().index_.Touch(this);
   changed.emplace_back(this);
   for (Transform* child : transform_->Children()) child->GetGameObject()->CollectActivityChange(now, changed);

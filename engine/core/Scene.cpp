@@ -3,13 +3,12 @@
 #include <algorithm>
 
 #include "engine/core/GameObject.h"
-#include "engine/core/SceneVersion.h"
 
 namespace engine {
 
 Scene::Scene(std::string name, int buildIndex) : name_(std::move(name)), buildIndex_(buildIndex) {}
 
-Scene::~Scene() { SceneChanged(); }
+Scene::~Scene() = default;
 
 GameObject* Scene::CreateObject(std::string name) {
   auto object = std::unique_ptr<GameObject>(new GameObject(std::move(name), this));
@@ -17,14 +16,12 @@ GameObject* Scene::CreateObject(std::string name) {
   objects_.push_back(std::move(object));
   roots_.push_back(raw);
   raw->PlacedLast();
-  SceneChanged();
   return raw;
 }
 
 void Scene::Adopt(std::unique_ptr<GameObject> object) {
   object->scene_ = this;
   objects_.push_back(std::move(object));
-  SceneChanged();
 }
 
 std::unique_ptr<GameObject> Scene::Release(GameObject* object) {
@@ -32,7 +29,6 @@ std::unique_ptr<GameObject> Scene::Release(GameObject* object) {
   if (it == objects_.end()) return nullptr;
   auto owned = std::move(*it);
   objects_.erase(it);
-  SceneChanged();
   return owned;
 }
 
@@ -46,7 +42,6 @@ void Scene::RemoveDead(std::vector<std::unique_ptr<GameObject>>& graveyard) {
   auto keep = std::stable_partition(objects_.begin(), objects_.end(), [&](auto& o) { return !dead(o.get()); });
   for (auto it = keep; it != objects_.end(); ++it) graveyard.push_back(std::move(*it));
   objects_.erase(keep, objects_.end());
-  SceneChanged();
 }
 
 }  // namespace engine

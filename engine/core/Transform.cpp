@@ -8,7 +8,6 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
-#include "engine/core/SceneVersion.h"
 
 namespace engine {
 
@@ -193,7 +192,6 @@ void MoveInList(std::vector<T*>& list, T* item, int index) {
 }  // namespace
 
 void Transform::SetSiblingIndex(int index) {
-  SceneChanged();
   if (parent_) {
     MoveInList(parent_->children_, this, index);
     for (Transform* sibling : parent_->children_) sibling->GetGameObject()->PlacedLast();
@@ -214,7 +212,6 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     return;
   }
   GameObject* go = GetGameObject();
-  SceneChanged();
   const Vector3 wp = Position();
   const Quaternion wr = Rotation();
   const Vector3 ws = LossyScale();
