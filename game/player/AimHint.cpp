@@ -21,7 +21,6 @@
 #include "game/frame/KeshBackend.h"
 #include "game/frame/KeshController.h"
 #include "game/frame/KeshLinker.h"
-#include "game/frame/KeshRef.h"
 #include "game/frame/KeshUI.h"
 #include "game/player/KeshCharacter.h"
 #include "game/player/KeshReference.h"
@@ -194,21 +193,13 @@ std::string AimHint::GoalText() {
   const KeshLinker* links = manager->LinkerController.Get();
   if (!links) return {};
 
-  // A shop that has sold before, in this start or an earlier one, needs no lead.
+  // Every sale is booked with its money: after the first, in this start or an
+  // earlier one, the player knows the round and needs no lead.
   if (Books::Read(engine::Prefs::Get()).goodsSold > 0) {
     served_ = true;
     return {};
   }
-  const float balance = engine::Prefs::Get().GetFloat(KeshRef::CashValue);
-  if (!f.IsClosed) {
-    if (balanceAtOpening_ < 0) balanceAtOpening_ = balance;
-    if (balance > balanceAtOpening_) {
-      served_ = true;  // the first sale: the player knows the round now
-      return {};
-    }
-    return "顾客来结账时走进收银台：对准商品按" + Quoted(links->BtnInteract) + "扫描，再输入总额收款";
-  }
-  balanceAtOpening_ = -1;
+  if (!f.IsClosed) return "顾客来结账时走进收银台：对准商品按" + Quoted(links->BtnInteract) + "扫描，再输入总额收款";
 
   bool shelfPlaced = false, stocked = false;
   for (const KeshShelf* unit : engine::FindObjectsOfType<KeshShelf>(false)) {

@@ -40,6 +40,4 @@ class AimHint : public engine::Component {
 
   float untilGoal_ = 0;
   bool served_ = false;
-  // The balance when the door was seen open: a rise is the first sale.
-  float balanceAtOpening_ = -1;
 };
