@@ -51,6 +51,10 @@ Vector3 NavMeshAgent::Velocity() const { return world_ ? world_->AgentVelocity(h
 
 float NavMeshAgent::RemainingDistance() const { return world_ ? world_->AgentRemainingDistance(handle_) : 0.0f; }
 
+bool NavMeshAgent::RemainingDistanceBelow(float distance) const {
+  return world_ ? world_->AgentRemainingBelow(handle_, distance) : 0.0f < distance;
+}
+
 bool NavMeshAgent::HasPath() const { return world_ && world_->AgentHasPath(handle_); }
 
 bool NavMeshAgent::PathPending() const { return world_ && world_->AgentPathPending(handle_); }

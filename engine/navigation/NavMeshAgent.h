@@ -56,6 +56,9 @@ class NavMeshAgent final : public Component {
   Vector3 Velocity() const;
   // Along the path to its end; 0 without a path, infinity while pending.
   float RemainingDistance() const;
+  // RemainingDistance() < distance, without walking the path when the agent
+  // is plainly farther than that from its end.
+  bool RemainingDistanceBelow(float distance) const;
   bool HasPath() const;
   // A destination was set and its first path is still being searched.
   bool PathPending() const;

@@ -549,6 +549,28 @@ struct NavigationWorld::Impl {
     return s.remaining;
   }
 
+  // Remaining(s) where it may be at most `limit`; beyond that, maybe only a
+  // figure above `limit`. The walk along the path ends at the corridor's
+  // target or where its last polygon comes closest to it, and no walk is
+  // shorter than the straight line there, so a walker still far from its end
+  // needs no walk. The slack covers rounding in the walk's sum of legs and
+  // its end merged into a corner a hair away.
+  float RemainingUpTo(const AgentSlot& s, float limit) const {
+    if (s.remainingEpoch == crowdEpoch) return s.remaining;
+    const dtCrowdAgent* ag = CrowdAgent(s);
+    if (!ag || !s.targetActive) return Remaining(s);
+    const dtPathCorridor& c = ag->corridor;
+    const Vector3 from = ToVector(ag->npos);
+    float shortest = Vector3::Distance(from, ToVector(c.getTarget()));
+    if (const int count = c.getPathCount(); count > 0) {
+      float end[3];
+      if (dtStatusSucceed(mesh.Query()->closestPointOnPolyBoundary(c.getPath()[count - 1], c.getTarget(), end)))
+        shortest = std::min(shortest, Vector3::Distance(from, ToVector(end)));
+    }
+    constexpr float Slack = 1e-3f;
+    return shortest > limit * (1 + Slack) + Slack ? shortest : Remaining(s);
+  }
+
   float WalkRemaining(const AgentSlot& s) const {
     const dtCrowdAgent* ag = CrowdAgent(s);
     if (!ag || !s.targetActive) return 0;
@@ -598,7 +620,7 @@ struct NavigationWorld::Impl {
       const float stop = s.owner->stoppingDistance;
       const float braking = dtVlenSqr(ag->vel) / (2 * std::max(0.01f, ag->params.maxAcceleration));
       if (stop > 0 && s.targetActive && ag->targetState == DT_CROWDAGENT_TARGET_VALID &&
-          Remaining(s) <= stop + braking) {
+          RemainingUpTo(s, stop + braking) <= stop + braking) {
         ++crowdEpoch;
         crowd->resetMoveTarget(s.crowdIndex);
         s.targetActive = false;
@@ -1027,6 +1049,13 @@ float NavigationWorld::AgentRemainingDistance(NavHandle handle) const {
   if (!s) return 0;
   if (s->awaitingPath) return Mathf::Infinity;
   return impl_->Remaining(*s);
+}
+
+bool NavigationWorld::AgentRemainingBelow(NavHandle handle, float distance) const {
+  const Impl::AgentSlot* s = impl_->Agent(handle);
+  if (!s) return 0 < distance;
+  if (s->awaitingPath) return false;
+  return impl_->RemainingUpTo(*s, distance) < distance;
 }
 
 bool NavigationWorld::AgentHasPath(NavHandle handle) const {

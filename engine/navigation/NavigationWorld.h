@@ -119,6 +119,7 @@ class NavigationWorld final : public Subsystem {
   bool WarpAgent(NavHandle handle, const Vector3& position);
   Vector3 AgentVelocity(NavHandle handle) const;
   float AgentRemainingDistance(NavHandle handle) const;
+  bool AgentRemainingBelow(NavHandle handle, float distance) const;
   bool AgentHasPath(NavHandle handle) const;
   bool AgentPathPending(NavHandle handle) const;
   NavPathStatus AgentPathStatus(NavHandle handle) const;

@@ -117,7 +117,7 @@ void NPC::MoveTarget() {
   // A waypoint where the walkable floor does not reach (a box lying in the
   // street carves it away) is reached at the end of the path: waiting short
   // of it for ever, the customer kept everyone behind it in the street.
-  const bool pathEnded = Agent && Agent->IsEnabled() && Agent->HasDestination() && Agent->RemainingDistance() < 0.1f;
+  const bool pathEnded = Agent && Agent->IsEnabled() && Agent->HasDestination() && Agent->RemainingDistanceBelow(0.1f);
   if (Target && Vector3::Distance(position, Target->Position()) > 0.5f && !pathEnded && !IsGoAway && !Arrived) {
     RunAnimation(AnimationModeStart::Walk);
     if (Agent) Agent->SetDestination(Target->Position());
@@ -221,7 +221,7 @@ void NPC::MoveTarget() {
 
 bool NPC::WayEndedShort() const {
   return Agent && Agent->IsEnabled() && Agent->HasDestination() && !Agent->PathPending() &&
-         (Agent->PathStatus() == engine::NavPathStatus::Invalid || Agent->RemainingDistance() < 0.1f);
+         (Agent->PathStatus() == engine::NavPathStatus::Invalid || Agent->RemainingDistanceBelow(0.1f));
 }
 
 void NPC::StartShopping() {

@@ -190,6 +190,53 @@ TEST(NavigationAgent, KeepsToItsSpeedAndReportsRemainingDistance) {
   }
 }
 
+// Asking whether the remaining distance is below a figure answers as the
+// distance itself would, every frame of a walk: around a wall end (the path
+// bends, so the straight line is far shorter), to an island it cannot reach
+// (the path ends short of the destination), up a step, and to a stopping
+// distance. Smaller figures are asked first, before anything has walked the
+// path this frame.
+TEST(NavigationAgent, RemainingDistanceBelowAnswersAsTheDistanceDoes) {
+  struct Case {
+    const char* name;
+    Vector3 from, to;
+    float stoppingDistance;
+  };
+  const Case cases[] = {
+      {"around the wall", {0, 0, -5}, {0, 0, 5}, 0},
+      {"to the island", {0, 0, -5}, {30, 0, 0}, 0},
+      {"up the step", {-8, 0, 8}, {-8, 0.3f, 3}, 0},
+      {"to a stopping distance", {0, 0, -5}, {0, 0, 5}, 1.5f},
+  };
+  const float limits[] = {0.01f, 0.05f, 0.1f, 0.2f, 0.35f, 0.5f, 0.75f, 1, 1.5f, 2, 3, 4, 5, 6, 7, 8, 10, 12, 14, 16, 20, 40};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Engine engine;
+    Floor();
+    StaticBox("Wall", {0, 1.5f, 0}, {12, 3, 0.4f});
+    StaticBox("Island", {30, -0.1f, 0}, {4, 0.2f, 4});
+    StaticBox("Step", {-8, 0.15f, 2}, {3, 0.3f, 3});
+    GameObject* go = Walker("Walker", c.from);
+    auto* agent = go->GetComponent<NavMeshAgent>();
+    agent->stoppingDistance = c.stoppingDistance;
+    engine.Frame(Frame);
+    ASSERT_TRUE(agent->SetDestination(c.to));
+    int frames = 0, near = 0, far = 0;
+    for (; frames < 600 && (frames < 10 || agent->Velocity().Magnitude() > 0.01f); ++frames) {
+      engine.Frame(Frame);
+      std::vector<bool> below;
+      for (float limit : limits) below.push_back(agent->RemainingDistanceBelow(limit));
+      const float remaining = agent->RemainingDistance();
+      for (size_t i = 0; i < below.size(); ++i)
+        ASSERT_EQ(below[i], remaining < limits[i]) << "frame " << frames << ": " << remaining << " against " << limits[i];
+      (remaining < 1 ? near : far) += 1;
+    }
+    SCOPED_TRACE(World(engine).DebugDump());
+    EXPECT_GT(far, 60);
+    EXPECT_GT(near, 0) << "the walk ended far from its end";
+  }
+}
+
 TEST(NavigationAgent, StopsAtItsStoppingDistance) {
   Engine engine;
   Floor();
