@@ -49,6 +49,8 @@ void Transform::Changed() {
 
 void Transform::NotifyMoved() {
   for (TransformWatcher* w : watchers_) w->TransformChanged();
+  // A walker's or a box's own watchers are most often all there is.
+  if (watchedBelow_ == static_cast<int32_t>(watchers_.size())) return;
   for (Transform* child : children_)
     if (child->watchedBelow_ > 0) child->NotifyMoved();
 }
@@ -94,8 +96,10 @@ void Transform::SetRotation(const Quaternion& q) {
 }
 
 void Transform::SetPositionAndRotation(const Vector3& p, const Quaternion& q) {
-  SetPosition(p);
-  SetRotation(q);
+  // One change for both, so watchers hear of it once.
+  localPosition_ = parent_ ? parent_->InverseTransformPoint(p) : p;
+  localRotation_ = Quaternion::Normalize(parent_ ? Quaternion::Inverse(parent_->Rotation()) * q : q);
+  Changed();
 }
 
 Vector3 Transform::LossyScale() const {

@@ -601,15 +601,21 @@ struct NavigationWorld::Impl {
       const dtCrowdAgent* ag = CrowdAgent(s);
       if (!ag) continue;
       Writing(s, [&](Transform& t) {
-        Vector3 position = ToVector(ag->npos);
-        if (position != t.Position()) t.SetPosition(position);
-        Vector3 flat(ag->vel[0], 0, ag->vel[2]);
-        if (s.owner->updateRotation && flat.Magnitude() > TurnMinSpeed) {
-          Quaternion goal = Quaternion::LookRotation(flat);
-          Quaternion now = t.Rotation();
-          Quaternion turned = Quaternion::RotateTowards(now, goal, std::max(0.0f, s.owner->angularSpeed) * dt);
-          if (turned != now) t.SetRotation(turned);
+        const Vector3 position = ToVector(ag->npos);
+        const bool move = position != t.Position();
+        Quaternion turned;
+        bool turn = false;
+        if (const Vector3 flat(ag->vel[0], 0, ag->vel[2]); s.owner->updateRotation && flat.Magnitude() > TurnMinSpeed) {
+          const Quaternion now = t.Rotation();
+          turned = Quaternion::RotateTowards(now, Quaternion::LookRotation(flat), std::max(0.0f, s.owner->angularSpeed) * dt);
+          turn = turned != now;
         }
+        if (move && turn)
+          t.SetPositionAndRotation(position, turned);
+        else if (move)
+          t.SetPosition(position);
+        else if (turn)
+          t.SetRotation(turned);
       });
       RecordWrite(s);
       if (ag->targetState == DT_CROWDAGENT_TARGET_VALID) s.partial = ag->partial;

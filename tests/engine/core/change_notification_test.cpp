@@ -44,6 +44,9 @@ TEST(ChangeNotification, AWatcherHearsOfEveryChangeOfItsPlacementAndOnlyOfThose)
          f.watched->GetTransform()->SetLocalEulerAngles({0, 90, 0});
          f.watched->GetTransform()->SetLocalScale({2, 2, 2});
        }, 2, 0},
+      {"own move and turn at once", [](Family& f) {
+         f.watched->GetTransform()->SetPositionAndRotation({1, 2, 3}, engine::Quaternion::Euler({0, 30, 0}));
+       }, 1, 0},
       {"a parent moves", [](Family& f) { f.parent->GetTransform()->SetPosition({0, 3, 0}); }, 1, 0},
       {"the root turns", [](Family& f) { f.grand->GetTransform()->Rotate({0, 10, 0}); }, 1, 0},
       {"a new parent", [](Family& f) { f.watched->GetTransform()->SetParent(f.sibling->GetTransform()); }, 1, 0},
@@ -64,6 +67,31 @@ TEST(ChangeNotification, AWatcherHearsOfEveryChangeOfItsPlacementAndOnlyOfThose)
     EXPECT_EQ(watcher.layers, c.layers) << c.what;
     family.watched->GetTransform()->Unwatch(watcher);
   }
+}
+
+// Placed in one change, an object under a moved, turned and scaled parent
+// ends where a move and then a turn would put it.
+TEST(ChangeNotification, AMoveAndTurnAtOnceEndsWhereTheTwoInTurnDo) {
+  Engine engine;
+  Family one, two;
+  for (Family* f : {&one, &two}) {
+    f->parent->GetTransform()->SetPosition({2, -1, 4});
+    f->parent->GetTransform()->SetLocalEulerAngles({10, 70, -5});
+    f->parent->GetTransform()->SetLocalScale({2, 0.5f, 1});
+  }
+  const Vector3 at(1, 2, 3);
+  const engine::Quaternion facing = engine::Quaternion::Euler({0, 30, 15});
+  one.watched->GetTransform()->SetPositionAndRotation(at, facing);
+  two.watched->GetTransform()->SetPosition(at);
+  two.watched->GetTransform()->SetRotation(facing);
+  const Transform& a = *one.watched->GetTransform();
+  const Transform& b = *two.watched->GetTransform();
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(a.LocalPosition()[i], b.LocalPosition()[i]) << i;
+  const engine::Quaternion qa = a.LocalRotation(), qb = b.LocalRotation();
+  EXPECT_EQ(qa.x, qb.x);
+  EXPECT_EQ(qa.y, qb.y);
+  EXPECT_EQ(qa.z, qb.z);
+  EXPECT_EQ(qa.w, qb.w);
 }
 
 TEST(ChangeNotification, WatchersFollowReparentingUnwatchingAndDestroys) {
