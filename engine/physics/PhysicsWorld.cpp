@@ -22,7 +22,7 @@ void PhysicsWorld::SimulationStepOnly(float dt) { impl_->SimulationStepOnly(dt);
 uint64_t PhysicsWorld::SceneryRevision() const { return impl_->SceneryRevision(); }
 int PhysicsWorld::ColliderCount() const { return impl_->ColliderCount(); }
 int PhysicsWorld::BodyCount() const { return impl_->BodyCount(); }
-int PhysicsWorld::BulletObjectCount() const { return impl_->BulletObjectCount(); }
+int PhysicsWorld::BulletObjectCount() { return impl_->BulletObjectCount(); }
 
 }  // namespace engine
 
@@ -323,6 +323,7 @@ void WorldImpl::SetLayersCollide(int a, int b, bool collide) {
 }
 
 void WorldImpl::SetGravity(const Vector3& gravity) {
+  FlushCompounds();
   world_.setGravity(ToBt(gravity));
   for (auto& b : bodies_)
     if (b->dynamic && b->rigidbody->useGravity_) {
@@ -499,6 +500,10 @@ void WorldImpl::WakeBodiesNear(const btCollisionObject& object) {
 
 void WorldImpl::AddCollider(Collider& collider) {
   if (collider.state_) return;
+  BodyState* body = FindBody(collider);
+  // The colliders of a body switched on together (a box and its goods)
+  // join its compound before it is rebuilt, once.
+  FlushCompoundsBut(body);
   auto owned = std::make_unique<ColliderState>();
   ColliderState& s = *owned;
   s.world = this;
@@ -518,7 +523,7 @@ void WorldImpl::AddCollider(Collider& collider) {
   collider.state_ = &s;
   colliders_.push_back(std::move(owned));
 
-  Attach(s, FindBody(collider));
+  Attach(s, body);
   PlaceCollider(s);
   s.syncedVersion = s.transform->Version();
   s.watched = s.transform;
@@ -526,7 +531,7 @@ void WorldImpl::AddCollider(Collider& collider) {
   NoteScenery(s);
   AddToBullet(s);
   if (s.Holds()) WakeBodiesNear(s.bullet);
-  FlushCompounds();
+  FlushCompoundsBut(body);
 }
 
 void WorldImpl::EraseCollider(ColliderState& s) {
@@ -545,6 +550,7 @@ void WorldImpl::EraseCollider(ColliderState& s) {
 }
 
 void WorldImpl::RemoveCollider(Collider& collider) {
+  FlushCompounds();
   ColliderState* s = collider.state_;
   if (!s) return;
   Events exits = TakePairsOf(*s);
@@ -555,6 +561,7 @@ void WorldImpl::RemoveCollider(Collider& collider) {
 }
 
 void WorldImpl::ForgetCollider(Collider& collider) {
+  FlushCompounds();
   ColliderState* s = collider.state_;
   if (!s) return;
   std::erase_if(triggerPairs_, [&](const StoredTrigger& p) { return p.a == s || p.b == s; });
@@ -564,6 +571,7 @@ void WorldImpl::ForgetCollider(Collider& collider) {
 }
 
 void WorldImpl::ColliderChanged(Collider& collider) {
+  FlushCompounds();
   if (!collider.state_) return;
   collider.state_->shapeDirty = true;
   NoteScenery(*collider.state_);
@@ -729,17 +737,32 @@ void WorldImpl::SleepSettledBodies() {
 }
 
 void WorldImpl::FlushCompounds() {
-  std::vector<BodyState*> dirty;
-  dirty.swap(dirtyBodies_);
-  for (BodyState* b : dirty) {
-    b->queued = false;
-    if (b->compoundDirty) RebuildCompound(*b);
+  if (!dirtyBodies_.empty()) {
+    std::vector<BodyState*> dirty;
+    dirty.swap(dirtyBodies_);
+    for (BodyState* b : dirty) {
+      b->queued = false;
+      if (b->compoundDirty) RebuildCompound(*b);
+    }
   }
   retiredShapes_.clear();
 }
 
+void WorldImpl::FlushCompoundsBut(BodyState* pending) {
+  // Only the last one queued waits: the others are rebuilt in the order
+  // they would have been, so Bullet meets every object in the same order.
+  if (pending && !dirtyBodies_.empty() && dirtyBodies_.back() == pending) {
+    dirtyBodies_.pop_back();
+    FlushCompounds();
+    dirtyBodies_.push_back(pending);
+    return;
+  }
+  FlushCompounds();
+}
+
 void WorldImpl::AddBody(Rigidbody& rigidbody) {
   if (rigidbody.state_) return;
+  FlushCompounds();
   auto owned = std::make_unique<BodyState>();
   BodyState& b = *owned;
   b.world = this;
@@ -781,7 +804,7 @@ void WorldImpl::AddBody(Rigidbody& rigidbody) {
     }
   });
   MarkCompoundDirty(b);
-  FlushCompounds();
+  FlushCompoundsBut(&b);
   if (b.dynamic) {
     b.bullet->setLinearVelocity(ToBt(rigidbody.velocity_));
     b.bullet->setAngularVelocity(ToBt(rigidbody.angularVelocity_));
@@ -813,6 +836,7 @@ void WorldImpl::EraseBody(BodyState& b, bool reattach) {
 }
 
 void WorldImpl::RemoveBody(Rigidbody& rigidbody) {
+  FlushCompounds();
   BodyState* b = rigidbody.state_;
   if (!b) return;
   Events exits = TakePairsOf(*b);
@@ -828,6 +852,7 @@ void WorldImpl::RemoveBody(Rigidbody& rigidbody) {
 }
 
 void WorldImpl::ForgetBody(Rigidbody& rigidbody) {
+  FlushCompounds();
   BodyState* b = rigidbody.state_;
   if (!b) return;
   std::erase_if(contactPairs_, [&](const StoredContact& p) { return p.a == b || p.b == b; });
@@ -836,6 +861,7 @@ void WorldImpl::ForgetBody(Rigidbody& rigidbody) {
 }
 
 void WorldImpl::BodyModeChanged(Rigidbody& rigidbody) {
+  FlushCompounds();
   BodyState* b = rigidbody.state_;
   if (!b || b->dynamic == !rigidbody.isKinematic_) return;
   RemoveFromBullet(*b);
@@ -853,6 +879,7 @@ void WorldImpl::BodyModeChanged(Rigidbody& rigidbody) {
 }
 
 void WorldImpl::BodySettingsChanged(Rigidbody& rigidbody) {
+  FlushCompounds();
   BodyState* b = rigidbody.state_;
   if (!b) return;
   ApplyBodySettings(*b);
@@ -898,6 +925,7 @@ void WorldImpl::SyncBody(BodyState& b) {
 // ------------------------------------------------------------------ frame
 
 void WorldImpl::SyncAll() {
+  FlushCompounds();
   if (refilterAll_) {
     refilterAll_ = false;
     ReaddAll();
@@ -923,6 +951,7 @@ void WorldImpl::SyncAll() {
 }
 
 void WorldImpl::SyncIfChanged() {
+  FlushCompounds();
   // A layer change alone waits for the step: queries read layers live.
   const uint64_t moves = Transform::Changes();
   const bool moved = moves != movesSeen_;
@@ -962,7 +991,10 @@ void WorldImpl::OptimizeTreesIfDue(bool afterStep) {
   rebuiltForQueries_ = false;
 }
 
-void WorldImpl::SimulationStepOnly(float dt) { world_.stepSimulation(dt, 0); }
+void WorldImpl::SimulationStepOnly(float dt) {
+  FlushCompounds();
+  world_.stepSimulation(dt, 0);
+}
 
 void WorldImpl::Step(float dt) {
   SyncAll();

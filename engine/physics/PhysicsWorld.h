@@ -46,7 +46,7 @@ class PhysicsWorld final : public Subsystem {
   int BodyCount() const;
   // Objects Bullet itself holds: one a body however many solids it carries,
   // one for every other collider.
-  int BulletObjectCount() const;
+  int BulletObjectCount();
 
   detail::WorldImpl& Impl() { return *impl_; }
 

@@ -53,34 +53,39 @@ void Rigidbody::SetFreezeRotation(bool freeze) {
   if (state_) state_->world->BodySettingsChanged(*this);
 }
 
+detail::BodyState* Rigidbody::Live() const {
+  if (state_) state_->world->FlushCompounds();
+  return state_;
+}
+
 Vector3 Rigidbody::Velocity() const {
-  if (state_) return detail::FromBt(state_->bullet->getLinearVelocity());
+  if (Live()) return detail::FromBt(state_->bullet->getLinearVelocity());
   return velocity_;
 }
 
 void Rigidbody::SetVelocity(const Vector3& velocity) {
   if (isKinematic_) return;
   velocity_ = velocity;
-  if (!state_) return;
+  if (!Live()) return;
   state_->bullet->setLinearVelocity(detail::ToBt(velocity));
   if (velocity.SqrMagnitude() > 0) state_->bullet->activate(true);
 }
 
 Vector3 Rigidbody::AngularVelocity() const {
-  if (state_) return detail::FromBt(state_->bullet->getAngularVelocity());
+  if (Live()) return detail::FromBt(state_->bullet->getAngularVelocity());
   return angularVelocity_;
 }
 
 void Rigidbody::SetAngularVelocity(const Vector3& angularVelocity) {
   if (isKinematic_) return;
   angularVelocity_ = angularVelocity;
-  if (!state_) return;
+  if (!Live()) return;
   state_->bullet->setAngularVelocity(detail::ToBt(angularVelocity));
   if (angularVelocity.SqrMagnitude() > 0) state_->bullet->activate(true);
 }
 
 void Rigidbody::AddForce(const Vector3& force, ForceMode mode) {
-  if (!state_ || isKinematic_) return;
+  if (!Live() || isKinematic_) return;
   btRigidBody& body = *state_->bullet;
   const btVector3 f = detail::ToBt(force);
   switch (mode) {
@@ -93,14 +98,14 @@ void Rigidbody::AddForce(const Vector3& force, ForceMode mode) {
 }
 
 void Rigidbody::Sleep() {
-  if (!state_ || isKinematic_) return;
+  if (!Live() || isKinematic_) return;
   state_->bullet->setLinearVelocity(btVector3(0, 0, 0));
   state_->bullet->setAngularVelocity(btVector3(0, 0, 0));
   state_->bullet->setActivationState(ISLAND_SLEEPING);
 }
 
 void Rigidbody::WakeUp() {
-  if (state_ && !isKinematic_) state_->bullet->activate(true);
+  if (Live() && !isKinematic_) state_->bullet->activate(true);
 }
 
 void Rigidbody::SleepOnceAtRest() {
@@ -108,7 +113,7 @@ void Rigidbody::SleepOnceAtRest() {
   if (state_) state_->world->SleepOnceAtRest(*state_);
 }
 
-bool Rigidbody::IsSleeping() const { return state_ && !isKinematic_ && !state_->bullet->isActive(); }
+bool Rigidbody::IsSleeping() const { return Live() && !isKinematic_ && !state_->bullet->isActive(); }
 
 void Rigidbody::OnEnable() { Engine::Current().GetSubsystem<PhysicsWorld>().Impl().AddBody(*this); }
 

@@ -69,6 +69,9 @@ class Rigidbody final : public Component {
  private:
   friend class detail::WorldImpl;
 
+  // Its state in the world with its Bullet body up to date; null when not in it.
+  detail::BodyState* Live() const;
+
   bool isKinematic_ = false;
   bool useGravity_ = true;
   bool freezeRotation_ = false;

@@ -242,6 +242,11 @@ class WorldImpl {
   void BodySettingsChanged(Rigidbody& rigidbody);
   void SleepOnceAtRest(BodyState& b);
   btRigidBody* BulletBody(const Rigidbody& rigidbody) const;
+  // A body's compound is rebuilt once all the colliders switched on with it
+  // are in: at the next call into the world of anything else, so every way
+  // in (this, the queries, the step, a body's own Bullet state) calls it
+  // first.
+  void FlushCompounds();
 
   // --- frame ------------------------------------------------------------
   void Step(float dt);
@@ -282,7 +287,10 @@ class WorldImpl {
   uint64_t SceneryRevision() const { return sceneryRevision_; }
   int ColliderCount() const { return static_cast<int>(colliders_.size()); }
   int BodyCount() const { return static_cast<int>(bodies_.size()); }
-  int BulletObjectCount() const { return world_.getNumCollisionObjects(); }
+  int BulletObjectCount() {
+    FlushCompounds();
+    return world_.getNumCollisionObjects();
+  }
 
   bool PairAllowed(const Proxy* a, const Proxy* b) const;
 
@@ -350,7 +358,8 @@ class WorldImpl {
   void SyncBody(BodyState& b);
   void RebuildCompound(BodyState& b);
   void ApplyBodySettings(BodyState& b);
-  void FlushCompounds();
+  // All but `pending`, when it is the last queued: it waits for more of its colliders.
+  void FlushCompoundsBut(BodyState* pending);
   // Flushing walks only the queued bodies: adding thousands of bodies one
   // by one (a scene load) stays linear.
   void MarkCompoundDirty(BodyState& b);

@@ -495,6 +495,53 @@ TEST(PhysicsBodies, ABodyIsOneBulletObjectForAllItsSolids) {
   EXPECT_NEAR(walls[0]->GetTransform()->Position().x, 4.55f, 0.02f);
 }
 
+// A body switched on together with its solids (a box made with its goods)
+// puts its compound together once they are all in; whatever asks next, the
+// queries, the body's own state or a count of Bullet objects, finds it whole.
+TEST(PhysicsBodies, ABodySwitchedOnWithItsSolidsIsWholeToWhateverAsksNext) {
+  engine::Engine engine;
+  MakeFloor();
+  GameObject* model = MakeBox("Crate", {0, 0.5f, 0}, {1, 1, 1});
+  model->AddComponent<Rigidbody>();
+  for (int i = 0; i < 3; ++i)
+    MakeBox("Wall" + std::to_string(i), {-0.3f + 0.3f * static_cast<float>(i), 1.2f, 0}, {0.1f, 0.4f, 1})
+        ->GetTransform()
+        ->SetParent(model->GetTransform());
+  model->SetActive(false);
+  auto& world = engine.GetSubsystem<engine::PhysicsWorld>();
+  auto make = [&](float x) {
+    GameObject* crate = engine::Instantiate(model, Vector3(x, 0.5f, 0), Quaternion::Identity());
+    crate->SetActive(true);
+    return crate;
+  };
+  auto down = [](float x) {
+    RaycastHit hit;
+    Physics::Raycast({x, 5, 0}, Vector3::Down(), hit, 10);
+    return HitName(hit);
+  };
+
+  make(0);
+  EXPECT_EQ(down(0.3f), "Wall2");
+  EXPECT_EQ(world.BulletObjectCount(), 2);  // the floor and one crate
+
+  GameObject* sleeper = make(3);
+  Rigidbody* body = sleeper->GetComponent<Rigidbody>();
+  body->Sleep();
+  EXPECT_TRUE(body->IsSleeping());
+  EXPECT_EQ(world.BulletObjectCount(), 3);
+
+  GameObject* thrown = make(-3);
+  thrown->GetComponent<Rigidbody>()->SetVelocity({0, 0, 2});
+  GameObject* pushed = make(-6);
+  pushed->GetComponent<Rigidbody>()->AddForce({0, 0, 2}, engine::ForceMode::VelocityChange);
+  Steps(engine, 10);
+  EXPECT_TRUE(body->IsSleeping());
+  EXPECT_EQ(sleeper->GetTransform()->Position(), Vector3(3, 0.5f, 0));
+  EXPECT_GT(thrown->GetTransform()->Position().z, 0.2f);
+  EXPECT_GT(pushed->GetTransform()->Position().z, 0.2f);
+  EXPECT_EQ(down(-2.7f), "Wall2");
+}
+
 TEST(PhysicsBodies, DroppedBoxesComeToRestOnTheFloorAndOnEachOther) {
   std::vector<std::string> journal;
   engine::Engine engine;
