@@ -489,12 +489,21 @@ void WorldImpl::PlaceCollider(ColliderState& s) {
   }
 }
 
-void WorldImpl::WakeBodiesNear(const btCollisionObject& object) {
+btDbvtVolume WorldImpl::WakeBounds(const btCollisionObject& object) {
   btVector3 lo, hi;
   object.getCollisionShape()->getAabb(object.getWorldTransform(), lo, hi);
   const btVector3 margin(0.05f, 0.05f, 0.05f);
-  broadphase_.ForEachBodyMeeting(btDbvtVolume::FromMM(lo - margin, hi + margin), [](BodyState& b) {
-    if (b.dynamic && !b.killed) b.bullet->activate(true);
+  return btDbvtVolume::FromMM(lo - margin, hi + margin);
+}
+
+void WorldImpl::WakeBodiesNear(const btCollisionObject& object) {
+  const btDbvtVolume bounds = WakeBounds(object);
+  WakeBodiesMeeting(bounds, bounds);
+}
+
+void WorldImpl::WakeBodiesMeeting(const btDbvtVolume& a, const btDbvtVolume& b) {
+  broadphase_.ForEachBodyMeeting(a, b, [](BodyState& body) {
+    if (body.dynamic && !body.killed) body.bullet->activate(true);
   });
 }
 
@@ -602,7 +611,9 @@ void WorldImpl::SyncCollider(ColliderState& s) {
     }
   }
   const bool holds = s.Holds() && s.inBullet;
-  if (holds) WakeBodiesNear(s.bullet);  // whatever rested on it at the old place
+  // Whatever rested on it at the old place or lies at the new one; waking is
+  // the same whichever comes first, so both places take one search.
+  const btDbvtVolume before = holds ? WakeBounds(s.bullet) : btDbvtVolume{};
 
   const ColliderGeometry g = s.collider->Geometry();
   const bool reshape = s.shapeDirty || !SameShape(g, s.geometry);
@@ -619,7 +630,7 @@ void WorldImpl::SyncCollider(ColliderState& s) {
     Readd(s);
   else if (s.inBullet)
     world_.updateSingleAabb(&s.bullet);
-  if (holds) WakeBodiesNear(s.bullet);
+  if (holds) WakeBodiesMeeting(before, WakeBounds(s.bullet));
   s.syncedVersion = version;
   s.shapeDirty = false;
 }

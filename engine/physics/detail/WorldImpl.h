@@ -169,19 +169,23 @@ class Broadphase final : public btDbvtBroadphase {
   void destroyProxy(btBroadphaseProxy* proxy, btDispatcher* dispatcher) override;
   void setAabb(btBroadphaseProxy* proxy, const btVector3& aabbMin, const btVector3& aabbMax,
                btDispatcher* dispatcher) override;
-  // Every body whose box in Bullet's trees meets `bounds`.
+  // Every body whose box in Bullet's trees meets `a` or `b`.
   template <class Fn>
-  void ForEachBodyMeeting(const btDbvtVolume& bounds, Fn&& fn) const {
+  void ForEachBodyMeeting(const btDbvtVolume& a, const btDbvtVolume& b, Fn&& fn) const {
     struct Policy final : btDbvt::ICollide {
-      Policy(const btDbvtVolume& b, Fn& f) : bounds(b), fn(f) {}
+      Policy(const btDbvtVolume& x, const btDbvtVolume& y, Fn& f) : a(x), b(y), fn(f) {}
       void Process(const btDbvtNode* leaf) override {
         const auto* proxy = static_cast<const btDbvtProxy*>(leaf->data);
-        if (Intersect(proxy->leaf->volume, bounds)) fn(*static_cast<BodyState*>(ProxyOf(proxy)));
+        if (Intersect(proxy->leaf->volume, a) || Intersect(proxy->leaf->volume, b))
+          fn(*static_cast<BodyState*>(ProxyOf(proxy)));
       }
-      const btDbvtVolume& bounds;
+      const btDbvtVolume& a;
+      const btDbvtVolume& b;
       Fn& fn;
-    } policy(bounds, fn);
-    bodies_.collideTV(bodies_.m_root, bounds, policy);
+    } policy(a, b, fn);
+    btDbvtVolume both;
+    Merge(a, b, both);
+    bodies_.collideTV(bodies_.m_root, both, policy);
   }
   void OptimizeBodies() { bodies_.optimizeIncremental(1); }
 
@@ -349,6 +353,9 @@ class WorldImpl {
   void Attach(ColliderState& s, BodyState* body);
   // Wakes dynamic bodies around the object's current box (it moves or goes).
   void WakeBodiesNear(const btCollisionObject& object);
+  static btDbvtVolume WakeBounds(const btCollisionObject& object);
+  // Wakes dynamic bodies whose box meets either.
+  void WakeBodiesMeeting(const btDbvtVolume& a, const btDbvtVolume& b);
   void EraseCollider(ColliderState& s);
   void NoteScenery(const ColliderState& s) {
     if (s.object->isStatic) ++sceneryRevision_;

@@ -1014,6 +1014,31 @@ TEST(PhysicsSleep, AWalkerWithoutABodyWakesTheSleepersItReaches) {
   }
 }
 
+// Scenery without a body taken from under a sleeping box in one move wakes
+// what rested on it at the old place (the box falls) and what lies at the
+// new one, but nothing in between.
+TEST(PhysicsSleep, SceneryMovedAtOnceWakesBothPlacesAndNothingBetween) {
+  engine::Engine engine;
+  MakeFloor();
+  GameObject* shelf = MakeBox("Shelf", {-3, 1.0f, 0}, {1.2f, 0.1f, 1.2f});
+  GameObject* onShelf = MakeBox("OnShelf", {-3, 1.55f, 0}, {1, 1, 1});
+  GameObject* there = MakeBox("There", {3, 0.5f, 0}, {1, 1, 1});
+  GameObject* between = MakeBox("Between", {0, 0.5f, 0}, {1, 1, 1});
+  for (GameObject* go : {onShelf, there, between}) go->AddComponent<Rigidbody>();
+  auto asleep = [](GameObject* go) { return go->GetComponent<Rigidbody>()->IsSleeping(); };
+  engine.RunFor(3.0f);
+  for (GameObject* go : {onShelf, there, between}) ASSERT_TRUE(asleep(go)) << go->name;
+
+  // Just clear of the top of the box there.
+  shelf->GetTransform()->SetPosition({3, 1.08f, 0});
+  engine.Frame(Step);
+  EXPECT_FALSE(asleep(onShelf));
+  EXPECT_FALSE(asleep(there));
+  EXPECT_TRUE(asleep(between));
+  engine.RunFor(1.5f);
+  EXPECT_NEAR(onShelf->GetTransform()->Position().y, 0.5f, 0.02f) << "fell to the floor";
+}
+
 // Taking objects out of the world leaves the contacts of the others alone:
 // crates that stay in a trigger volume are neither let out nor let in again.
 TEST(PhysicsTriggers, ContactsOfOthersSurviveRemovals) {
