@@ -4,18 +4,24 @@
 // Drawing only then leaves the day as a headless run plays it. With
 // --window-stats the live shop is then played on in a window for that many
 // seconds as `kesh-shop --frame-stats` does, with the wide view of the shop.
+// With --resume the tour skips the day: it opens a copy of a shop saved
+// before (a previous tour's OUT_DIR/shop-data), plays it headless for
+// --seconds (60 unless given) so customers come in, then opens the window.
 //
-//   kesh_look_tour OUT_DIR [--seconds 3620] [--window-stats 20] [--quality low|high] [--gles]
+//   kesh_look_tour OUT_DIR [--seconds 3620] [--window-stats 20] [--quality low|high] [--gles] [--resume DATA_DIR]
 #include <cstdio>
+#include <ctime>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <chrono>
 #include <memory>
 #include <vector>
 
+#include "app/DataDir.h"
 #include "app/Options.h"
 #include "app/Startup.h"
 #include "app/WindowLoop.h"
@@ -36,6 +42,7 @@
 #include "engine/ui/RectTransform.h"
 #include "game/checkout/CashRegister.h"
 #include "game/checkout/SideCashier.h"
+#include "game/customers/Door.h"
 #include "game/customers/NPC.h"
 #include "game/frame/BooleanManager.h"
 #include "game/frame/KeshController.h"
@@ -135,6 +142,12 @@ class ViewOverride {
   std::vector<Held> held_;
 };
 
+double CpuMs(clockid_t clock) {
+  timespec t{};
+  clock_gettime(clock, &t);
+  return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) * 1e-6;
+}
+
 // The live shop in the game's own window with its frame figures.
 int WindowStats(engine::Engine& engine, float seconds, Options asked) {
   asked.frameStats = true;
@@ -153,39 +166,94 @@ int WindowStats(engine::Engine& engine, float seconds, Options asked) {
   using Clock = std::chrono::steady_clock;
   const auto start = Clock::now();
   auto last = start;
+  // After the first seconds (shaders compiled, the view settled): frames,
+  // and CPU time of the whole process and of the game's thread.
+  constexpr float Settle = 2;
+  std::optional<Clock::time_point> measuredFrom;
+  double processFrom = 0, threadFrom = 0;
+  long frames = 0;
   while (std::chrono::duration<float>(Clock::now() - start).count() < seconds) {
     const auto now = Clock::now();
+    if (!measuredFrom && std::chrono::duration<float>(now - start).count() >= Settle) {
+      measuredFrom = now;
+      processFrom = CpuMs(CLOCK_PROCESS_CPUTIME_ID);
+      threadFrom = CpuMs(CLOCK_THREAD_CPUTIME_ID);
+    }
     if (!window.Step(std::chrono::duration<float>(now - last).count())) break;
     last = now;
+    if (measuredFrom) ++frames;
+  }
+  if (measuredFrom && frames > 0) {
+    const double wall = std::chrono::duration<double>(Clock::now() - *measuredFrom).count();
+    const double process = CpuMs(CLOCK_PROCESS_CPUTIME_ID) - processFrom, thread = CpuMs(CLOCK_THREAD_CPUTIME_ID) - threadFrom;
+    std::printf("window: %ld frames in %.1f s, %.1f fps; CPU a frame: %.2f ms in all, %.2f ms on the game's thread\n",
+                frames, wall, static_cast<double>(frames) / wall, process / static_cast<double>(frames),
+                thread / static_cast<double>(frames));
   }
   hook.draw = draw;
   return 0;
 }
 
+constexpr const char* Usage =
+    "usage: kesh_look_tour OUT_DIR [--seconds S] [--window-stats S] [--quality low|high] [--gles] [--resume DATA_DIR]\n"
+    "  --seconds S        simulated seconds of the bot's day (3620), or of play after --resume (60)\n"
+    "  --window-stats S   then S seconds of the live window's frame figures, in the wide view\n"
+    "  --resume DATA_DIR  no day and no pictures: a copy of the shop saved in DATA_DIR (a previous\n"
+    "                     tour's OUT_DIR/shop-data) is played; DATA_DIR itself is left as it is\n";
+
+// Opens the shop's door as the player's press does, so customers come in.
+void OpenTheShop() {
+  auto* flags = engine::FindObjectOfType<BooleanManager>();
+  engine::GameObject* door = engine::FindObject("DoorMain");
+  if (!flags || !flags->IsClosed || !door) return;
+  using Morvane::Helper::Door;
+  Door* d = door->GetComponent<Door>();
+  (d ? d : door->AddComponent<Door>())->CheckDoor();
+}
+
+// Copies the saved shop of `from` (the store and its journal files) into a
+// new `to`, so playing it never changes the original.
+void CopyShop(const std::filesystem::path& from, const std::filesystem::path& to) {
+  const std::filesystem::path store = from / DataDir::StoreFile(from).filename();
+  if (!std::filesystem::is_regular_file(store)) throw std::runtime_error("no saved shop in " + from.string());
+  std::filesystem::remove_all(to);
+  std::filesystem::create_directories(to);
+  for (const char* suffix : {"", "-wal", "-shm", "-journal"}) {
+    const std::filesystem::path file = store.string() + suffix;
+    if (std::filesystem::exists(file)) std::filesystem::copy_file(file, to / file.filename());
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 2) {
-    std::fprintf(stderr, "usage: kesh_look_tour OUT_DIR [--seconds S] [--window-stats S] [--quality low|high] [--gles]\n");
-    return 2;
+  if (argc < 2 || std::string(argv[1]) == "--help") {
+    std::fputs(Usage, argc < 2 ? stderr : stdout);
+    return argc < 2 ? 2 : 0;
   }
   const std::filesystem::path out = argv[1];
-  float seconds = 3620, windowSeconds = 0;
+  std::optional<float> secondsGiven;
+  float windowSeconds = 0;
+  std::filesystem::path resume;
   std::vector<std::string> extra;
   for (int i = 2; i < argc; ++i) {
     const std::string a = argv[i];
     if ((a == "--seconds" || a == "--window-stats") && i + 1 < argc) {
       const float v = engine::NumberText::ParseFloat(argv[++i]).value_or(0);
-      (a == "--seconds" ? seconds : windowSeconds) = v;
+      (a == "--seconds" ? secondsGiven.emplace() : windowSeconds) = v;
+    } else if (a == "--resume" && i + 1 < argc) {
+      resume = argv[++i];
     } else {
       extra.push_back(a);
       if (i + 1 < argc && argv[i + 1][0] != '-') extra.push_back(argv[++i]);
     }
   }
+  const float seconds = secondsGiven.value_or(resume.empty() ? 3620.0f : 60.0f);
   std::filesystem::create_directories(out);
-  const std::filesystem::path data = out / "shop-data";
-  std::vector<std::string> args = {"--autoplay", "--fresh", "--data-dir", data.string(), "--seconds",
-                                   engine::NumberText::ShortestFloat(seconds)};
+  const std::filesystem::path data = out / (resume.empty() ? "shop-data" : "resumed-shop-data");
+  std::vector<std::string> args = {"--data-dir", data.string(), "--seconds", engine::NumberText::ShortestFloat(seconds)};
+  for (const char* a : resume.empty() ? std::vector<const char*>{"--autoplay", "--fresh"} : std::vector<const char*>{"--headless"})
+    args.emplace_back(a);
   args.insert(args.end(), extra.begin(), extra.end());
   std::string error;
   std::optional<Options> options = ParseOptions(args, error);
@@ -195,6 +263,16 @@ int main(int argc, char** argv) {
   }
 
   try {
+    if (!resume.empty()) {
+      CopyShop(resume, data);
+      app::Launch launch(*options);
+      launch.Engine().RunFor(1.0f);
+      OpenTheShop();
+      launch.Engine().RunFor(seconds);
+      if (windowSeconds > 0) WindowStats(launch.Engine(), windowSeconds, *options);
+      launch.CloseScenes();
+      return 0;
+    }
     app::Launch launch(*options);
     engine::Engine& engine = launch.Engine();
     std::vector<Place> places;
