@@ -51,7 +51,7 @@ class LabelAtlas {
   std::unordered_map<std::string, Slot> layers_;
   std::vector<Request> pending_;
   UiListDrawer drawer_;
-  GLuint texture_ = 0, framebuffer_ = 0;
+  GLuint texture_ = 0, scratch_ = 0, framebuffer_ = 0;  // each label painted in the scratch
   int painted_ = 0;
 };
 
