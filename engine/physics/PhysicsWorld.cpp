@@ -358,6 +358,8 @@ void WorldImpl::AddToBullet(BodyState& b) {
     KinematicMoved(b);
   else if (b.killed)
     b.bullet->forceActivationState(DISABLE_SIMULATION);
+  else if (b.supportUnchecked)
+    PutToSleep(*b.bullet);
   else {
     b.bullet->forceActivationState(ACTIVE_TAG);
     b.bullet->activate(true);
@@ -706,45 +708,35 @@ void WorldImpl::RestKinematicBodies() {
 }
 
 void WorldImpl::SleepOnceAtRest(BodyState& b) {
-  // Saved poses are kept to the centimetre: a body put back may hang a few
-  // millimetres above where it lay, two or three steps of falling.
-  constexpr int StepsToLand = 5;
   b.rigidbody->sleepOnceAtRest_ = false;
-  if (b.settleSteps == 0) settling_.push_back(&b);
-  b.settleSteps = StepsToLand;
+  if (!b.dynamic || b.killed) return;
+  if (!b.supportUnchecked) resting_.push_back(&b);
+  b.supportUnchecked = true;
+  if (b.inBullet) PutToSleep(*b.bullet);
 }
 
-// A body lying on something lies where it was put; one still with nothing
-// under it after a few steps was put in the air and falls on, awake. A pile
-// put back in the air wakes whole: Bullet wakes the sleepers of an island
-// with an awake body in it.
-void WorldImpl::SleepSettledBodies() {
-  if (settling_.empty()) return;
-  constexpr float Upward = 0.5f;
-  std::vector<BodyState*> lying;
-  const int count = dispatcher_.getNumManifolds();
-  for (int i = 0; i < count; ++i) {
-    const btPersistentManifold* m = dispatcher_.getManifoldByIndexInternal(i);
-    BodyState* sides[2] = {AsBody(ProxyOf(m->getBody0())), AsBody(ProxyOf(m->getBody1()))};
-    for (int j = 0; j < m->getNumContacts(); ++j) {
-      const btManifoldPoint& pt = m->getContactPoint(j);
-      if (pt.getDistance() >= ContactOffset) continue;
-      // The normal points from the second side towards the first.
-      const float up = pt.m_normalWorldOnB.y();
-      if (sides[0] && sides[0]->settleSteps > 0 && up > Upward) lying.push_back(sides[0]);
-      if (sides[1] && sides[1]->settleSteps > 0 && -up > Upward) lying.push_back(sides[1]);
-    }
+void WorldImpl::PutToSleep(btRigidBody& body) {
+  body.setLinearVelocity(btVector3(0, 0, 0));
+  body.setAngularVelocity(btVector3(0, 0, 0));
+  body.setActivationState(ISLAND_SLEEPING);
+}
+
+// Bodies put back where they lay sleep there, even if something woke them
+// meanwhile (scenery put back beside them); one with nothing under it was
+// put in the air and falls. A pile put back in the air falls whole: Bullet
+// wakes the sleepers of an island with an awake body in it.
+void WorldImpl::SettleRestingBodies() {
+  if (resting_.empty()) return;
+  std::vector<BodyState*> resting;
+  resting.swap(resting_);
+  for (BodyState* b : resting) {
+    b->supportUnchecked = false;
+    if (!b->dynamic || b->killed || !b->inBullet) continue;
+    if (Supported(*b))
+      PutToSleep(*b->bullet);
+    else
+      b->bullet->activate(true);
   }
-  for (BodyState* b : lying) {
-    if (b->settleSteps == 0) continue;  // seen already
-    b->settleSteps = 0;
-    btRigidBody& body = *b->bullet;
-    if (!b->dynamic || b->killed || !b->inBullet || !body.isActive()) continue;
-    body.setLinearVelocity(btVector3(0, 0, 0));
-    body.setAngularVelocity(btVector3(0, 0, 0));
-    body.setActivationState(ISLAND_SLEEPING);
-  }
-  std::erase_if(settling_, [](BodyState* b) { return b->settleSteps == 0 || --b->settleSteps == 0; });
 }
 
 void WorldImpl::FlushCompounds() {
@@ -825,7 +817,7 @@ void WorldImpl::AddBody(Rigidbody& rigidbody) {
 void WorldImpl::EraseBody(BodyState& b, bool reattach) {
   if (Transform* t = b.watched.Get()) t->Unwatch(b);
   if (b.syncQueued) std::erase(syncBodies_, &b);
-  if (b.settleSteps > 0) std::erase(settling_, &b);
+  if (b.supportUnchecked) std::erase(resting_, &b);
   RemoveFromBullet(b);
   b.rigidbody->state_ = nullptr;
   ++bodiesRevision_;
@@ -1011,6 +1003,7 @@ void WorldImpl::Step(float dt) {
   SyncAll();
   ++steps_;
   RestKinematicBodies();
+  SettleRestingBodies();
   world_.stepSimulation(dt, 0);
   OptimizeTreesIfDue(true);
   broadphase_.OptimizeBodies();
@@ -1033,7 +1026,6 @@ void WorldImpl::Step(float dt) {
     writingBack_ = nullptr;
     b.syncedVersion = b.transform->Version();
   }
-  SleepSettledBodies();
 
   std::vector<StoredTrigger> triggers;
   std::vector<StoredContact> contacts;

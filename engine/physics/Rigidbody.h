@@ -56,9 +56,10 @@ class Rigidbody final : public Component {
   void Sleep();
   void WakeUp();
   bool IsSleeping() const;
-  // Asleep after its next physics step if that step finds it at rest, as an
-  // object put back where it lay (a saved shop coming back): it then costs
-  // nothing until something touches or moves it. One that falls keeps falling.
+  // Asleep from now on, right where it is, as an object put back where it lay
+  // (a saved shop coming back): it then costs nothing until something touches
+  // or moves it. One with nothing under it (put back in the air) wakes at the
+  // next physics step and falls.
   void SleepOnceAtRest();
 
  protected:

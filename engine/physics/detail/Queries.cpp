@@ -109,21 +109,13 @@ std::vector<Collider*> ToColliders(std::vector<ColliderState*>& states) {
 // Broad phase: Bullet's trees, walked nearest child first and cut off at the
 // best hit so far (Bullet's own walk visits everything along the whole
 // ray). Narrow phase: exact.
-bool WorldImpl::Raycast(const Vector3& origin, const Vector3& direction, float maxDistance, int32_t layerMask,
-                        QueryTriggers triggers, RaycastHit& hit) {
-  hit = RaycastHit{};
-  const Vector3 dir = direction.Normalized();
-  if (!Finite(origin) || dir == Vector3::Zero() || !(maxDistance > 0)) return false;
-  const float length = std::min(maxDistance, Physics::MaxRayLength);
-  SyncIfChanged();
-  OptimizeTreesIfDue(false);
-
+template <class Accept>
+ColliderState* WorldImpl::NearestAlongRay(const Vector3& origin, const Vector3& dir, float& best, Vector3& normal,
+                                          Accept&& accept) {
   const btVector3 from = ToBt(origin);
   btVector3 inverse;
   for (int i = 0; i < 3; ++i) inverse[i] = dir[i] == 0.0f ? btScalar(BT_LARGE_FLOAT) : 1.0f / dir[i];
-  float best = length;
   ColliderState* found = nullptr;
-  Vector3 normal;
   for (const btDbvt& tree : broadphase_.m_sets) {
     float enter;
     if (!tree.m_root || !RayBox(from, inverse, tree.m_root->volume, best, enter)) continue;
@@ -138,7 +130,7 @@ bool WorldImpl::Raycast(const Vector3& origin, const Vector3& direction, float m
         ForEachCollider(*this, ProxyOf(proxy), [&](ColliderState& s) {
           float t;
           Vector3 n;
-          if (!Visible(s, layerMask, triggers) || !RayGeometry(s.geometry, origin, dir, best, t, n)) return;
+          if (!accept(s) || !RayGeometry(s.geometry, origin, dir, best, t, n)) return;
           // Equal distances go to the older collider, so results do not depend on the trees.
           if (found && t == best && s.id > found->id) return;
           best = t;
@@ -166,12 +158,47 @@ bool WorldImpl::Raycast(const Vector3& origin, const Vector3& direction, float m
       }
     }
   }
+  return found;
+}
+
+bool WorldImpl::Raycast(const Vector3& origin, const Vector3& direction, float maxDistance, int32_t layerMask,
+                        QueryTriggers triggers, RaycastHit& hit) {
+  hit = RaycastHit{};
+  const Vector3 dir = direction.Normalized();
+  if (!Finite(origin) || dir == Vector3::Zero() || !(maxDistance > 0)) return false;
+  float best = std::min(maxDistance, Physics::MaxRayLength);
+  SyncIfChanged();
+  OptimizeTreesIfDue(false);
+  Vector3 normal;
+  const ColliderState* found =
+      NearestAlongRay(origin, dir, best, normal, [&](const ColliderState& s) { return Visible(s, layerMask, triggers); });
   if (!found) return false;
   hit.collider = found->collider;
   hit.distance = best;
   hit.point = origin + dir * best;
   hit.normal = normal;
   return true;
+}
+
+// Something solid just under the middle of the body's box, or under one of
+// its four quarters: what it collides with, but neither its own solids nor
+// triggers.
+bool WorldImpl::Supported(const BodyState& b) {
+  // Saved poses are kept to the centimetre, and bodies count as touching
+  // within ContactOffset.
+  constexpr float Above = 0.01f, Below = 0.015f;
+  btVector3 lo, hi;
+  b.bullet->getCollisionShape()->getAabb(b.bullet->getWorldTransform(), lo, hi);
+  const btVector3 mid = (lo + hi) * 0.5f, quarter = (hi - lo) * 0.25f;
+  auto bears = [&](const ColliderState& s) { return !s.trigger && s.body != &b && LayersCollide(b.layer, s.layer); };
+  const float spots[5][2] = {{0, 0}, {-1, -1}, {1, -1}, {-1, 1}, {1, 1}};
+  for (const auto& spot : spots) {
+    const Vector3 from(mid.x() + spot[0] * quarter.x(), lo.y() + Above, mid.z() + spot[1] * quarter.z());
+    float length = Above + Below;
+    Vector3 normal;
+    if (NearestAlongRay(from, Vector3::Down(), length, normal, bears)) return true;
+  }
+  return false;
 }
 
 bool WorldImpl::SphereCast(const Vector3& origin, float radius, const Vector3& direction, float maxDistance,

@@ -111,8 +111,9 @@ struct BodyState : Proxy, TransformWatcher {
   // contacts than a compound of one).
   bool direct = false;
 
-  // Steps left to come to lie on something and sleep (in the world's list while above 0).
-  uint8_t settleSteps = 0;
+  // Put to sleep where it lies; the next step wakes it if nothing bears it
+  // (in the world's list while set).
+  bool supportUnchecked = false;
 
   bool HasSolids() const { return !solids.empty(); }
 
@@ -278,6 +279,8 @@ class WorldImpl {
                                     int32_t layerMask, QueryTriggers triggers, bool firstOnly);
   std::vector<Collider*> OverlapSphere(const Vector3& center, float radius, int32_t layerMask,
                                        QueryTriggers triggers);
+  // Whether something it collides with lies just under the body.
+  bool Supported(const BodyState& b);
 
   // --- character body (CharacterMotor.cpp) --------------------------------
   CollisionFlags MoveCharacter(CharacterBody& body, const Vector3& motion);
@@ -335,6 +338,12 @@ class WorldImpl {
     std::vector<ContactEvent> contacts;
   };
 
+  // The nearest collider `accept` takes along the ray within `best`, which
+  // becomes its distance (Queries.cpp).
+  template <class Accept>
+  ColliderState* NearestAlongRay(const Vector3& origin, const Vector3& dir, float& best, Vector3& normal,
+                                 Accept&& accept);
+
   // bullet membership
   void AddToBullet(ColliderState& s);
   void AddToBullet(BodyState& b);
@@ -377,8 +386,10 @@ class WorldImpl {
   // always sleeps and wakes what is around it when it moves.
   void KinematicMoved(BodyState& b);
   void RestKinematicBodies();
-  // After a step: the bodies asked to sleep once at rest that are.
-  void SleepSettledBodies();
+  static void PutToSleep(btRigidBody& body);
+  // Before a step: the bodies put to sleep where they lie sleep on if they
+  // lie on something, else wake.
+  void SettleRestingBodies();
   // Takes the body out; its colliders move to the next body up when `reattach`.
   void EraseBody(BodyState& b, bool reattach);
 
@@ -436,7 +447,7 @@ class WorldImpl {
   std::vector<ColliderState*> syncColliders_;
   std::vector<BodyState*> syncBodies_;
   std::vector<BodyState*> pushing_;  // kinematic bodies awake for the coming step
-  std::vector<BodyState*> settling_;  // to sleep once they lie on something
+  std::vector<BodyState*> resting_;  // asleep where they were put, support not yet checked
   std::vector<std::unique_ptr<btConvexShape>> retiredShapes_;  // until compounds drop them
   std::vector<StoredTrigger> triggerPairs_;
   std::vector<StoredContact> contactPairs_;

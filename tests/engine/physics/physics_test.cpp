@@ -871,8 +871,10 @@ TEST(PhysicsCharacter, PushedOutOfAnOverlap) {
 // Bodies at rest fall asleep beside the standing player and on a kinematic
 // body at rest, stay exactly where they are, and wake when either moves.
 // Boxes put back where they lay sleep from their first step on, where they
-// were put; one put back in the air falls all the same, and a sleeper wakes
-// when something lands on it.
+// were put (a saved pose a few millimetres high included, and one lying
+// across a gap); one put back in the air falls all the same, and a sleeper
+// wakes when something lands on it. Each box's collider comes before its
+// body, so it briefly is scenery that wakes the sleepers around it.
 TEST(PhysicsSleep, BodiesPutBackAtRestSleepFromTheirFirstStep) {
   engine::Engine engine;
   MakeFloor();
@@ -886,6 +888,10 @@ TEST(PhysicsSleep, BodiesPutBackAtRestSleepFromTheirFirstStep) {
       {"on the floor", {0, 0.5f, 0}, true, 0.5f},
       {"on the first", {0.2f, 1.5f, 0}, true, 1.5f},
       {"in the air", {3, 2.0f, 0}, false, 0.5f},
+      {"5 mm high", {-3, 0.505f, 3}, true, 0.505f},
+      {"left of a gap", {-3.6f, 0.5f, 0}, true, 0.5f},
+      {"right of the gap", {-2.4f, 0.5f, 0}, true, 0.5f},
+      {"across the gap", {-3, 1.5f, 0}, true, 1.5f},
   };
   std::vector<GameObject*> boxes;
   for (const Case& c : cases) {
@@ -900,7 +906,7 @@ TEST(PhysicsSleep, BodiesPutBackAtRestSleepFromTheirFirstStep) {
     SCOPED_TRACE(cases[i].name);
     EXPECT_EQ(boxes[i]->GetComponent<Rigidbody>()->IsSleeping(), cases[i].asleep);
     if (cases[i].asleep) {
-      EXPECT_NEAR(boxes[i]->GetTransform()->Position().y, cases[i].at.y, 1e-3f);
+      EXPECT_EQ(boxes[i]->GetTransform()->Position(), cases[i].at);
     }
   }
   engine.RunFor(2.0f);
