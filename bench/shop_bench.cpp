@@ -9,6 +9,7 @@
 #include "bench/ShopFixture.h"
 #include "engine/core/Find.h"
 #include "engine/core/Log.h"
+#include "engine/core/Random.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/storage/MemoryStore.h"
 #include "engine/storage/Prefs.h"
@@ -88,6 +89,10 @@ void BM_ShopStartup(benchmark::State& state) {
     engine::MemoryStore store;
     engine::Prefs::Scope scope(store);
     FillStore(store, records);
+    // The game's one generator runs on from start-up to start-up: where the
+    // first customer comes in, and so which boxes it wakes, would depend on
+    // the runs before.
+    engine::Random::Seed(1);
     auto engine = bench::ShopEngine();
     state.ResumeTiming();
 
