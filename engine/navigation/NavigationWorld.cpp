@@ -152,6 +152,13 @@ struct NavigationWorld::Impl {
     Vector3 snapPoint;
     dtPolyRef snapRef = 0;
     uint64_t snapRevision = ~uint64_t{0};
+    // Where the path's last polygon comes closest to the corridor's target,
+    // as of the mesh's `endRevision`: both stay put along most of a walk.
+    mutable dtPolyRef endRef = 0;
+    mutable Vector3 endTarget;
+    mutable Vector3 endPoint;
+    mutable bool endFound = false;
+    mutable uint64_t endRevision = ~uint64_t{0};
   };
   struct ObstacleSlot {
     NavMeshObstacle* owner = nullptr;
@@ -561,11 +568,20 @@ struct NavigationWorld::Impl {
     if (!ag || !s.targetActive) return Remaining(s);
     const dtPathCorridor& c = ag->corridor;
     const Vector3 from = ToVector(ag->npos);
-    float shortest = Vector3::Distance(from, ToVector(c.getTarget()));
+    const Vector3 target = ToVector(c.getTarget());
+    float shortest = Vector3::Distance(from, target);
     if (const int count = c.getPathCount(); count > 0) {
-      float end[3];
-      if (dtStatusSucceed(mesh.Query()->closestPointOnPolyBoundary(c.getPath()[count - 1], c.getTarget(), end)))
-        shortest = std::min(shortest, Vector3::Distance(from, ToVector(end)));
+      const dtPolyRef last = c.getPath()[count - 1];
+      if (last != s.endRef || s.endRevision != mesh.Revision() || target.x != s.endTarget.x ||
+          target.y != s.endTarget.y || target.z != s.endTarget.z) {
+        float end[3] = {};
+        s.endFound = dtStatusSucceed(mesh.Query()->closestPointOnPolyBoundary(last, c.getTarget(), end));
+        s.endPoint = ToVector(end);
+        s.endRef = last;
+        s.endTarget = target;
+        s.endRevision = mesh.Revision();
+      }
+      if (s.endFound) shortest = std::min(shortest, Vector3::Distance(from, s.endPoint));
     }
     constexpr float Slack = 1e-3f;
     return shortest > limit * (1 + Slack) + Slack ? shortest : Remaining(s);

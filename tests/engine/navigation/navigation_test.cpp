@@ -194,19 +194,22 @@ TEST(NavigationAgent, KeepsToItsSpeedAndReportsRemainingDistance) {
 // distance itself would, every frame of a walk: around a wall end (the path
 // bends, so the straight line is far shorter), to an island it cannot reach
 // (the path ends short of the destination), up a step, and to a stopping
-// distance. Smaller figures are asked first, before anything has walked the
-// path this frame.
+// distance, and with a crate carved out beside the end while it walks (the
+// polygons there are cut anew). Smaller figures are asked first, before
+// anything has walked the path this frame.
 TEST(NavigationAgent, RemainingDistanceBelowAnswersAsTheDistanceDoes) {
   struct Case {
     const char* name;
     Vector3 from, to;
     float stoppingDistance;
+    bool crate = false;
   };
   const Case cases[] = {
       {"around the wall", {0, 0, -5}, {0, 0, 5}, 0},
       {"to the island", {0, 0, -5}, {30, 0, 0}, 0},
       {"up the step", {-8, 0, 8}, {-8, 0.3f, 3}, 0},
       {"to a stopping distance", {0, 0, -5}, {0, 0, 5}, 1.5f},
+      {"with a crate put by the end", {0, 0, -5}, {0, 0, 5}, 0, true},
   };
   const float limits[] = {0.01f, 0.05f, 0.1f, 0.2f, 0.35f, 0.5f, 0.75f, 1, 1.5f, 2, 3, 4, 5, 6, 7, 8, 10, 12, 14, 16, 20, 40};
   for (const Case& c : cases) {
@@ -223,6 +226,7 @@ TEST(NavigationAgent, RemainingDistanceBelowAnswersAsTheDistanceDoes) {
     ASSERT_TRUE(agent->SetDestination(c.to));
     int frames = 0, near = 0, far = 0;
     for (; frames < 600 && (frames < 10 || agent->Velocity().Magnitude() > 0.01f); ++frames) {
+      if (c.crate && frames == 60) Crate("Crate", {0.8f, 0.5f, 4.6f}, {1, 1, 1});
       engine.Frame(Frame);
       std::vector<bool> below;
       for (float limit : limits) below.push_back(agent->RemainingDistanceBelow(limit));
