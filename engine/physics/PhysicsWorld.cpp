@@ -319,7 +319,9 @@ void WorldImpl::SetLayersCollide(int a, int b, bool collide) {
     layerMatrix_[a] &= ~(1u << b);
     layerMatrix_[b] &= ~(1u << a);
   }
-  refilterAll_ = true;
+  // Pairs made before are sorted out again; a world with nothing in it yet
+  // (a scene setting up its layers) has none.
+  if (!colliders_.empty() || !bodies_.empty()) refilterAll_ = true;
 }
 
 void WorldImpl::SetGravity(const Vector3& gravity) {

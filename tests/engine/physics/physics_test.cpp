@@ -695,6 +695,19 @@ TEST(PhysicsBodies, IgnoredLayersPassAndTheFallStopsBelowTheWorld) {
   EXPECT_NEAR(box->GetTransform()->Position().y, 0.5f, 0.02f);
 }
 
+// A scene sets its layers up before anything of it is in the world.
+TEST(PhysicsBodies, LayersSetUpBeforeAnythingIsInTheWorldHoldFromTheStart) {
+  engine::Engine engine;
+  Physics::IgnoreLayerCollision(4, 5);
+  MakeFloor()->SetLayer(4);
+  GameObject* passes = MakeBox("Passes", {-2, 0.5f, 0}, {1, 1, 1}, 5);
+  GameObject* rests = MakeBox("Rests", {2, 0.5f, 0}, {1, 1, 1}, 6);
+  for (GameObject* go : {passes, rests}) go->AddComponent<Rigidbody>();
+  engine.RunFor(1.0f);
+  EXPECT_LT(passes->GetTransform()->Position().y, -1.0f);
+  EXPECT_NEAR(rests->GetTransform()->Position().y, 0.5f, 0.02f);
+}
+
 // Nothing moves, yet the world must notice: a new layer, a child turned into
 // a trigger.
 TEST(PhysicsBodies, ALayerOrTriggerChangeAloneReachesTheNextStep) {
