@@ -8,8 +8,6 @@ Component::Component(const Component& other) : EngineObject(other), enabled_(oth
 
 Component::~Component() = default;
 
-Transform* Component::GetTransform() const { return gameObject_->GetTransform(); }
-
 const std::string& Component::Name() const { return gameObject_->name; }
 
 void Component::SetEnabled(bool enabled) {

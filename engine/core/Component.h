@@ -136,6 +136,8 @@ class Component : public EngineObject {
 
 namespace engine {
 
+inline Transform* Component::GetTransform() const { return gameObject_->GetTransform(); }
+
 template <class T>
 T* Component::GetComponent() const {
   return gameObject_->GetComponent<T>();
