@@ -103,6 +103,29 @@ btScalar Solver::solveGroup(btCollisionObject** bodies, int numBodies, btPersist
                                                          numConstraints, info, debugDrawer, dispatcher);
 }
 
+Dispatcher::Dispatcher(const WorldImpl& world, btCollisionConfiguration* config)
+    : btCollisionDispatcher(config), world_(world) {
+  setNearCallback(&Dispatcher::NearCallback);
+}
+
+// A pair met before whose sides have not changed since would find the same
+// contacts again: boxes lying in a trigger volume or beside the standing
+// player cost nothing.
+void Dispatcher::NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info) {
+  const WorldImpl& world = static_cast<Dispatcher&>(dispatcher).world_;
+  const Proxy* a = ProxyOf(pair.m_pProxy0);
+  const Proxy* b = ProxyOf(pair.m_pProxy1);
+  if (pair.m_algorithm && a && b && world.Unchanged(*a) && world.Unchanged(*b)) return;
+  defaultNearCallback(pair, dispatcher, info);
+}
+
+bool WorldImpl::Unchanged(const Proxy& p) const {
+  if (p.changedStep >= steps_) return false;
+  const BodyState* b = p.kind == Proxy::Kind::Body ? static_cast<const BodyState*>(&p) : nullptr;
+  // An awake body moves in every step.
+  return !b || !b->bullet->isActive();
+}
+
 bool Dispatcher::needsCollision(const btCollisionObject* body0, const btCollisionObject* body1) {
   Proxy* a = ProxyOf(body0);
   Proxy* b = ProxyOf(body1);
@@ -352,6 +375,7 @@ void WorldImpl::AddToBullet(ColliderState& s) {
   // keeps the contacts of moving ones current.
   s.bullet.forceActivationState(ISLAND_SLEEPING);
   s.inBullet = true;
+  Touched(s);
 }
 
 void WorldImpl::AddToBullet(BodyState& b) {
@@ -367,10 +391,12 @@ void WorldImpl::AddToBullet(BodyState& b) {
     b.bullet->activate(true);
   }
   b.inBullet = true;
+  Touched(b);
 }
 
 void WorldImpl::RemoveFromBullet(Proxy& p) {
   if (!p.inBullet) return;
+  ++revision_;
   if (auto* s = AsCollider(&p))
     world_.removeCollisionObject(&s->bullet);
   else if (auto* b = AsBody(&p)) {
@@ -478,6 +504,7 @@ void WorldImpl::Attach(ColliderState& s, BodyState* body) {
 void WorldImpl::PlaceCollider(ColliderState& s) {
   Fresh(s);
   const btTransform t(ToBt(s.geometry.rotation), ToBt(s.geometry.center));
+  if (!(s.bullet.getWorldTransform() == t)) Touched(s);
   s.bullet.setWorldTransform(t);
   s.bullet.setInterpolationWorldTransform(t);
   if (!s.body || s.trigger) return;
@@ -487,6 +514,7 @@ void WorldImpl::PlaceCollider(ColliderState& s) {
   BodyState& b = *s.body;
   if (!b.compoundDirty && !b.direct && s.childIndex >= 0 && s.childIndex < b.compound->getNumChildShapes()) {
     b.compound->updateChildTransform(s.childIndex, relative, true);
+    Touched(b);
     if (b.inBullet) world_.updateSingleAabb(b.bullet.get());
   } else {
     MarkCompoundDirty(b);
@@ -905,7 +933,9 @@ void WorldImpl::SyncBody(BodyState& b) {
   // Whatever rested on or against it at the old place must not hang there.
   if (b.inBullet && b.HasSolids()) WakeBodiesNear(*b.bullet);
   const btVector3 from = b.bullet->getWorldTransform().getOrigin();
-  b.bullet->setCenterOfMassTransform(PoseOf(*b.transform));
+  const btTransform to = PoseOf(*b.transform);
+  if (!(to == b.bullet->getWorldTransform())) Touched(b);
+  b.bullet->setCenterOfMassTransform(to);
   // Bullet gives a kinematic body the velocity of its move, to push with; a
   // jump (a box taken into the hands, an agent put back on the mesh) is a
   // teleport, and at that speed it flung what lay beside it out of the world.
@@ -1013,6 +1043,9 @@ void WorldImpl::Step(float dt) {
   for (size_t i = 0; i < bodies_.size(); ++i) {
     BodyState& b = *bodies_[i];
     if (!b.dynamic || b.killed || !b.inBullet || !b.bullet->isActive()) continue;
+    // Moved by this step: whatever puts it to sleep or out of the simulation
+    // before the next one, its pairs are looked at again then.
+    Touched(b);
     const btTransform& t = b.bullet->getWorldTransform();
     const Vector3 p = FromBt(t.getOrigin());
     if (!(p.y >= KillHeight) || !std::isfinite(p.x) || !std::isfinite(p.z)) {

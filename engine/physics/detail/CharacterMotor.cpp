@@ -160,9 +160,21 @@ CollisionFlags WorldImpl::MoveCharacter(CharacterBody& body, const Vector3& moti
   ColliderState& s = *state;
 
   const float skin = std::clamp(body.skinWidth_, MinSkin, 0.5f * s.geometry.radius);
-  EnsureSweepShape(s, skin);
   const float walkable = std::cos(body.slopeLimit_ * Mathf::Deg2Rad);
   const Vector3 start = s.geometry.center;
+  // The same move from the same place in an unchanged world ends the same:
+  // a player standing still feels for the ground every frame.
+  ColliderState::StandingMove& kept = s.standing;
+  auto same = [](const Vector3& a, const Vector3& b) { return a.x == b.x && a.y == b.y && a.z == b.z; };
+  if (kept.revision == Revision() && same(kept.center, start) && same(kept.motion, motion) &&
+      kept.radius == s.geometry.radius && kept.halfHeight == s.geometry.halfHeight && kept.skin == skin &&
+      kept.walkable == walkable && kept.stepOffset == body.stepOffset_ && kept.layer == s.layer &&
+      kept.grounded == body.grounded_) {
+    body.grounded_ = Any(kept.flags, CollisionFlags::Below);
+    body.lastFlags_ = kept.flags;
+    return kept.flags;
+  }
+  EnsureSweepShape(s, skin);
   Vector3 pos = start;
   Depenetrate(s, pos);
 
@@ -229,6 +241,10 @@ CollisionFlags WorldImpl::MoveCharacter(CharacterBody& body, const Vector3& moti
   const Vector3 delta = pos - start;
   if (delta.SqrMagnitude() > 0) s.transform->SetPosition(s.transform->Position() + delta);
   SyncCollider(s);
+  kept.revision = ~uint64_t{0};
+  if (same(pos, start))
+    kept = {Revision(), start, motion, s.geometry.radius, s.geometry.halfHeight, skin, walkable, body.stepOffset_,
+            s.layer, body.grounded_, flags};
   body.grounded_ = Any(flags, CollisionFlags::Below);
   body.lastFlags_ = flags;
   return flags;

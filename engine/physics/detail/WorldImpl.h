@@ -39,6 +39,9 @@ struct Proxy {
   int layer = 0;    // as of the last sync
   bool inBullet = false;
   size_t slot = 0;  // index in the world's list
+  // The first step whose collision pass sees its pose, shape or membership
+  // as it is now (see WorldImpl::Touched).
+  uint64_t changedStep = 0;
   // What its broad-phase object pairs with (kept by PairCache).
   std::vector<btBroadphaseProxy*> partners;
 };
@@ -78,6 +81,18 @@ struct ColliderState : Proxy, TransformWatcher {
   bool queued = false;  // in the world's list of colliders to sync
   // A solid of a body that moved with it since `geometry` was worked out.
   bool poseStale = false;
+
+  // Character only: its last move that left it where it stood, and what
+  // that move met (see MoveCharacter).
+  struct StandingMove {
+    uint64_t revision = ~uint64_t{0};
+    Vector3 center, motion;
+    float radius = 0, halfHeight = 0, skin = 0, walkable = 0, stepOffset = 0;
+    int layer = 0;
+    bool grounded = false;
+    CollisionFlags flags = CollisionFlags::None;
+  };
+  StandingMove standing;
 
   bool Moving() const { return body != nullptr || character != nullptr; }
   bool InCompoundOnly() const { return body != nullptr && !trigger; }
@@ -195,13 +210,15 @@ class Broadphase final : public btDbvtBroadphase {
   btDbvt bodies_;
 };
 
+// Also leaves a pair alone whose two sides are as they were at the last
+// collision pass: its contacts are still those it found then.
 class Dispatcher final : public btCollisionDispatcher {
  public:
-  Dispatcher(const WorldImpl& world, btCollisionConfiguration* config)
-      : btCollisionDispatcher(config), world_(world) {}
+  Dispatcher(const WorldImpl& world, btCollisionConfiguration* config);
   bool needsCollision(const btCollisionObject* body0, const btCollisionObject* body1) override;
 
  private:
+  static void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info);
   const WorldImpl& world_;
 };
 
@@ -292,6 +309,18 @@ class WorldImpl {
   void SetGravity(const Vector3& gravity);
 
   uint64_t SceneryRevision() const { return sceneryRevision_; }
+  // Moves on with every change of a pose, shape, layer or membership in
+  // Bullet: a query that ran before would meet the same things again.
+  uint64_t Revision() const { return revision_; }
+  // As it was at the collision pass of the step before the coming one (an
+  // awake body never is).
+  bool Unchanged(const Proxy& p) const;
+  // Its Bullet object's pose, shape or membership changed: the coming
+  // step's collision pass must look at its pairs again.
+  void Touched(Proxy& p) {
+    p.changedStep = steps_ + 1;
+    ++revision_;
+  }
   int ColliderCount() const { return static_cast<int>(colliders_.size()); }
   int BodyCount() const { return static_cast<int>(bodies_.size()); }
   int BulletObjectCount() {
@@ -428,6 +457,7 @@ class WorldImpl {
   bool refilterAll_ = false;
   bool shapesChanged_ = false;
   uint64_t sceneryRevision_ = 0;
+  uint64_t revision_ = 0;
   uint64_t bodiesRevision_ = 0;  // moves on as bodies come and go
   uint64_t movesSeen_ = 0;  // Transform::Changes() at the last look
   BodyState* writingBack_ = nullptr;

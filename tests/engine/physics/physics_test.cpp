@@ -879,6 +879,45 @@ TEST(PhysicsCharacter, PushedOutOfAnOverlap) {
   EXPECT_LT(scene.Position().x, -0.2f + 0.01f);
 }
 
+// Standing still, the player feels for its support every frame: whatever
+// takes the support away, it sinks on the next frames.
+TEST(PhysicsCharacter, StandingStillFeelsEveryChangeOfItsSupport) {
+  struct Case {
+    const char* name;
+    int plinthLayer;
+    bool layersIgnored;  // from the start
+    void (*change)(GameObject& plinth);
+    float endsAt;  // the player's height after the change
+  };
+  const Case cases[] = {
+      {"switched off", 0, false, [](GameObject& p) { p.GetComponent<BoxCollider>()->SetEnabled(false); }, 1.0f},
+      {"lowered", 0, false, [](GameObject& p) { p.GetTransform()->SetPosition({0, 0.3f, 0}); }, 1.8f},
+      {"made a trigger", 0, false, [](GameObject& p) { p.GetComponent<BoxCollider>()->SetIsTrigger(true); }, 1.0f},
+      {"its layer no longer collides", 3, false, [](GameObject&) { Physics::IgnoreLayerCollision(0, 3); }, 1.0f},
+      {"moved to a layer that does not collide", 0, true, [](GameObject& p) { p.SetLayer(3); }, 1.0f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    engine::Engine engine;
+    if (c.layersIgnored) Physics::IgnoreLayerCollision(0, 3);
+    GameObject* plinth = MakeBox("Plinth", {0, 0.5f, 0}, {2, 1, 2}, c.plinthLayer);
+    CharacterScene scene({0, 2.05f, 0});
+    auto stand = [&](int frames) {
+      for (int i = 0; i < frames; ++i) {
+        scene.Walk(Vector3::Zero(), Step);
+        engine.Frame(Step);
+      }
+    };
+    stand(30);
+    ASSERT_TRUE(scene.body->IsGrounded());
+    ASSERT_NEAR(scene.Position().y, 2.0f, 0.02f);
+    c.change(*plinth);
+    stand(30);
+    EXPECT_TRUE(scene.body->IsGrounded());
+    EXPECT_NEAR(scene.Position().y, c.endsAt, 0.02f);
+  }
+}
+
 // ------------------------------------------------------------------ sleeping
 
 // Bodies at rest fall asleep beside the standing player and on a kinematic
@@ -1056,6 +1095,64 @@ TEST(PhysicsSleep, SceneryMovedAtOnceWakesBothPlacesAndNothingBetween) {
   EXPECT_TRUE(asleep(between));
   engine.RunFor(1.5f);
   EXPECT_NEAR(onShelf->GetTransform()->Position().y, 0.5f, 0.02f) << "fell to the floor";
+}
+
+// Boxes asleep in a trigger volume stay in it, step after step, and learn of
+// every change: one put to sleep the step it got in, the volume shifted off
+// one of them, another box switched off.
+TEST(PhysicsSleep, SleepersInAVolumeKeepTheirContactsCurrent) {
+  std::vector<std::string> journal;
+  engine::Engine engine;
+  MakeFloor();
+  GameObject* zone = MakeBox("Zone", {0, 1.5f, 0}, {2, 3, 2}, 0, true);
+  GameObject* lying = MakeBox("Lying", {-0.3f, 0.5f, 0}, {0.5f, 1, 0.5f});
+  lying->AddComponent<Rigidbody>();
+  lying->AddComponent<ContactLog>(&journal);
+  GameObject* other = MakeBox("Other", {0.5f, 0.5f, 0.6f}, {0.5f, 1, 0.5f});
+  other->AddComponent<Rigidbody>();
+  other->AddComponent<ContactLog>(&journal);
+  // Floats in from the side at 2 m/s.
+  GameObject* drifting = MakeBox("Drifting", {3, 2, 0}, {1, 1, 1});
+  auto* drift = drifting->AddComponent<Rigidbody>();
+  drift->SetUseGravity(false);
+  drifting->AddComponent<ContactLog>(&journal);
+  auto asleep = [](GameObject* go) { return go->GetComponent<Rigidbody>()->IsSleeping(); };
+  engine.RunFor(4.0f);
+  ASSERT_TRUE(asleep(lying));
+  ASSERT_TRUE(asleep(other));
+
+  drift->SetVelocity({-2, 0, 0});
+  journal.clear();
+  int steps = 0;
+  while (drifting->GetTransform()->Position().x - 0.5f >= 1.0f && steps++ < 100) engine.Frame(Step);
+  // In by less than a step's way, not yet reported: asleep from here on.
+  ASSERT_LT(drifting->GetTransform()->Position().x - 0.5f, 1.0f);
+  EXPECT_EQ(Count(journal, "Drifting.TriggerEnter(Zone)"), 0);
+  drift->Sleep();
+  journal.clear();
+  Steps(engine, 40);
+  EXPECT_TRUE(asleep(drifting));
+  EXPECT_EQ(Count(journal, "Drifting.TriggerEnter(Zone)"), 1);
+  EXPECT_EQ(Count(journal, "Drifting.TriggerStay(Zone)"), 39);
+  EXPECT_EQ(Count(journal, "Lying.TriggerStay(Zone)"), 40);
+  EXPECT_EQ(Count(journal, "Other.TriggerStay(Zone)"), 40);
+
+  // The volume shifts a little, off the drifting box's side only.
+  journal.clear();
+  zone->GetTransform()->SetPosition({-0.1f, 1.5f, 0});
+  Steps(engine, 5);
+  EXPECT_EQ(Count(journal, "Drifting.TriggerExit(Zone)"), 1);
+  EXPECT_EQ(Count(journal, "Drifting.TriggerStay(Zone)"), 0);
+  EXPECT_EQ(Count(journal, "Lying.TriggerStay(Zone)"), 5);
+  EXPECT_TRUE(asleep(lying));
+
+  // A box switched off leaves; the one beside it stays in.
+  journal.clear();
+  other->GetComponent<BoxCollider>()->SetEnabled(false);
+  Steps(engine, 5);
+  EXPECT_EQ(Count(journal, "Other.TriggerExit(Zone)"), 1);
+  EXPECT_EQ(Count(journal, "Other.TriggerStay(Zone)"), 0);
+  EXPECT_EQ(Count(journal, "Lying.TriggerStay(Zone)"), 5);
 }
 
 // Taking objects out of the world leaves the contacts of the others alone:
