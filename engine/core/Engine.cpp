@@ -384,7 +384,10 @@ void Engine::DestroyNow(GameObject* object) {
   Transform* t = object->GetTransform();
   if (t->parent_) {
     std::erase(t->parent_->children_, t);
-    if (t->watchedBelow_) t->parent_->CountWatchers(-t->watchedBelow_);
+    if (t->watchedBelow_) {
+      std::erase(t->parent_->watchedChildren_, t);
+      t->parent_->CountWatchers(-t->watchedBelow_);
+    }
   }
   t->parent_ = nullptr;
   for (GameObject* go : subtree) {

@@ -49,10 +49,7 @@ void Transform::Changed() {
 
 void Transform::NotifyMoved() {
   for (TransformWatcher* w : watchers_) w->TransformChanged();
-  // A walker's or a box's own watchers are most often all there is.
-  if (watchedBelow_ == static_cast<int32_t>(watchers_.size())) return;
-  for (Transform* child : children_)
-    if (child->watchedBelow_ > 0) child->NotifyMoved();
+  for (Transform* child : watchedChildren_) child->NotifyMoved();
 }
 
 void Transform::NotifyLayer() {
@@ -72,7 +69,20 @@ void Transform::Unwatch(TransformWatcher& watcher) {
 }
 
 void Transform::CountWatchers(int32_t delta) {
-  for (Transform* t = this; t; t = t->parent_) t->watchedBelow_ += delta;
+  for (Transform* t = this; t; t = t->parent_) {
+    const bool was = t->watchedBelow_ > 0;
+    t->watchedBelow_ += delta;
+    if (t->parent_ && was != (t->watchedBelow_ > 0)) t->parent_->WatchedChildChanged(*t);
+  }
+}
+
+// A box of goods moved by its body tells the few parts that listen, without
+// looking at each of its dozens of parts that do not.
+void Transform::WatchedChildChanged(Transform& child) {
+  if (child.watchedBelow_ > 0)
+    watchedChildren_.push_back(&child);
+  else
+    std::erase(watchedChildren_, &child);
 }
 
 Vector3 Transform::TransformPoint(const Vector3& p) const {
@@ -222,7 +232,10 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
 
   if (parent_) {
     std::erase(parent_->children_, this);
-    if (watchedBelow_) parent_->CountWatchers(-watchedBelow_);
+    if (watchedBelow_) {
+      std::erase(parent_->watchedChildren_, this);
+      parent_->CountWatchers(-watchedBelow_);
+    }
   } else {
     // A copy made under a parent joined the roots last a moment ago.
     auto& roots = go->scene_->roots_;
@@ -230,7 +243,10 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
   }
 
   parent_ = parent;
-  if (parent_ && watchedBelow_) parent_->CountWatchers(watchedBelow_);
+  if (parent_ && watchedBelow_) {
+    parent_->watchedChildren_.push_back(this);
+    parent_->CountWatchers(watchedBelow_);
+  }
   if (parent_) {
     parent_->children_.push_back(this);
     go->PlacedLast();

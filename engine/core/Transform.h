@@ -83,6 +83,8 @@ class Transform final : public Component {
 
   // Counts changes of this transform or any ancestor.
   uint64_t Version() const;
+  // Counts changes of this transform's own placement and parent only.
+  uint64_t OwnVersion() const { return ownVersion_; }
   // Counts the changes of every transform so far.
   static uint64_t Changes();
 
@@ -99,8 +101,10 @@ class Transform final : public Component {
   void Changed();
   void NotifyMoved();
   void NotifyLayer();
-  // Keeps the count of watchers below each ancestor.
+  // Keeps the count of watchers below each ancestor, and each ancestor's
+  // list of the children with watchers at or below them.
   void CountWatchers(int32_t delta);
+  void WatchedChildChanged(Transform& child);
 
   Vector3 localPosition_;
   Quaternion localRotation_;
@@ -110,6 +114,7 @@ class Transform final : public Component {
   uint64_t ownVersion_ = 0;
   std::vector<TransformWatcher*> watchers_;
   int32_t watchedBelow_ = 0;  // watchers of this transform and its descendants
+  std::vector<Transform*> watchedChildren_;  // the children whose watchedBelow_ is above 0
 };
 
 }  // namespace engine
