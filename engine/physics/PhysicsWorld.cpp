@@ -501,8 +501,25 @@ void WorldImpl::Attach(ColliderState& s, BodyState* body) {
   }
 }
 
+namespace {
+
+// The newest own version of the transforms from a solid up to its body's.
+uint64_t VersionBelow(const Transform* solid, const Transform* body) {
+  uint64_t v = 0;
+  for (const Transform* t = solid; t && t != body; t = t->Parent()) v = std::max(v, t->OwnVersion());
+  return v;
+}
+
+bool SameScale(const Vector3& a, const Vector3& b) { return a.x == b.x && a.y == b.y && a.z == b.z; }
+
+}  // namespace
+
 void WorldImpl::PlaceCollider(ColliderState& s) {
   Fresh(s);
+  if (s.body) {
+    s.placedAlong = VersionBelow(s.transform, s.body->transform);
+    s.placedBodyScale = s.body->transform->LossyScale();
+  }
   const btTransform t(ToBt(s.geometry.rotation), ToBt(s.geometry.center));
   if (!(s.bullet.getWorldTransform() == t)) Touched(s);
   s.bullet.setWorldTransform(t);
@@ -641,6 +658,13 @@ void WorldImpl::SyncCollider(ColliderState& s) {
       Attach(s, body);
       readd = true;
     }
+  }
+  // Moved with its body only: it lies in the body as it lay.
+  if (s.InCompoundOnly() && !readd && !s.shapeDirty && VersionBelow(s.transform, s.body->transform) == s.placedAlong &&
+      SameScale(s.body->transform->LossyScale(), s.placedBodyScale)) {
+    s.poseStale = true;
+    s.syncedVersion = version;
+    return;
   }
   const bool holds = s.Holds() && s.inBullet;
   // Whatever rested on it at the old place or lies at the new one; waking is

@@ -69,6 +69,11 @@ struct ColliderState : Proxy, TransformWatcher {
   ColliderGeometry geometry;  // world, as of the last sync
   BodyState* body = nullptr;
   btTransform relative = btTransform::getIdentity();  // pose in the body's frame
+  // A solid of a body, as of its last placing: the newest own version of
+  // the transforms from it up to its body, and the body's scale. While both
+  // stay, it lies where it lay in the body however the body moves.
+  uint64_t placedAlong = 0;
+  Vector3 placedBodyScale;
   int childIndex = -1;                                // in the body's compound
   uint64_t syncedVersion = ~uint64_t{0};
   // Its transform and those above it, and the world's bodies, as of the last

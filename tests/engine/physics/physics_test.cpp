@@ -447,6 +447,43 @@ TEST(PhysicsBodies, QueriesFindTheSolidsOfABodyWhereItWentToRest) {
 // A body is one Bullet object however many solids it carries; a solid that
 // turns trigger, or leaves the body, is an object of its own again, and one
 // switched off is found by nothing.
+// A crate standing on a leg under it: moved by the game it stands on the leg
+// where it is put; the leg moved within it, or the crate scaled, and it
+// stands (or lies) as its solids are now.
+TEST(PhysicsBodies, ASolidLiesInItsBodyAsItsOwnPlacementSays) {
+  struct Case {
+    const char* name;
+    void (*change)(GameObject& crate, GameObject& mount, GameObject& leg);
+    float restsAt;
+  };
+  const Case cases[] = {
+      {"the crate put elsewhere",
+       [](GameObject& c, GameObject&, GameObject&) { c.GetTransform()->SetPosition({2, 0.76f, 0}); }, 0.75f},
+      {"the leg drawn in", [](GameObject&, GameObject&, GameObject& l) { l.GetTransform()->SetLocalPosition({}); },
+       0.25f},
+      {"what holds the leg drawn in",
+       [](GameObject&, GameObject& m, GameObject&) { m.GetTransform()->SetLocalPosition({0, 0.5f, 0}); }, 0.25f},
+      {"the crate made half as tall",
+       [](GameObject& c, GameObject&, GameObject&) { c.GetTransform()->SetLocalScale({1, 0.5f, 1}); }, 0.375f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    engine::Engine engine;
+    MakeFloor();
+    GameObject* crate = MakeBox("Crate", {0, 0.76f, 0}, {1, 0.5f, 1});
+    GameObject* mount = GameObject::Create("Mount", crate->GetTransform());
+    GameObject* leg = GameObject::Create("Leg", mount->GetTransform());
+    leg->GetTransform()->SetLocalPosition({0, -0.5f, 0});
+    leg->AddComponent<BoxCollider>(Vector3(0.2f, 0.5f, 0.2f));
+    crate->AddComponent<Rigidbody>()->SetFreezeRotation(true);
+    engine.RunFor(1.0f);
+    ASSERT_NEAR(crate->GetTransform()->Position().y, 0.75f, 0.02f);
+    c.change(*crate, *mount, *leg);
+    engine.RunFor(2.0f);
+    EXPECT_NEAR(crate->GetTransform()->Position().y, c.restsAt, 0.02f);
+  }
+}
+
 TEST(PhysicsBodies, ABodyIsOneBulletObjectForAllItsSolids) {
   engine::Engine engine;
   MakeFloor();
