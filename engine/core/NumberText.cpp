@@ -58,18 +58,33 @@ std::string ShortestFloat(float value) {
   return std::string(buffer, result.ptr);
 }
 
-std::string Fixed2(float value) {
-  if (!std::isfinite(value)) return ShortestFloat(value);
+void AppendFixed2(std::string& out, float value) {
+  if (!std::isfinite(value)) {
+    out += ShortestFloat(value);
+    return;
+  }
   // A float times 100 is exact in a double (24 + 7 bits), so the rounding
   // below sees the float's true value, not a decimal approximation of it.
   const double cents = std::round(static_cast<double>(value) * 100.0);
+  const double magnitude = std::fabs(cents);
   char buffer[64];
-  auto result = std::to_chars(buffer, buffer + sizeof buffer, std::fabs(cents), std::chars_format::fixed, 0);
-  std::string digits(buffer, result.ptr);
-  if (digits.size() < 3) digits.insert(0, 3 - digits.size(), '0');
-  digits.insert(digits.size() - 2, 1, '.');
-  if (cents < 0) digits.insert(0, 1, '-');
-  return digits;
+  char* digits = buffer + 2;  // room for the zeros in front of "5" (0.05)
+  std::to_chars_result result;
+  if (magnitude < 1e15)
+    result = std::to_chars(digits, buffer + sizeof buffer, static_cast<uint64_t>(magnitude));
+  else
+    result = std::to_chars(digits, buffer + sizeof buffer, magnitude, std::chars_format::fixed, 0);
+  while (result.ptr - digits < 3) *--digits = '0';
+  if (cents < 0) out += '-';
+  out.append(digits, result.ptr - 2);
+  out += '.';
+  out.append(result.ptr - 2, result.ptr);
+}
+
+std::string Fixed2(float value) {
+  std::string text;
+  AppendFixed2(text, value);
+  return text;
 }
 
 int64_t Cents(double amount) { return std::llround(amount * 100.0); }

@@ -20,6 +20,8 @@ std::string ShortestFloat(float value);
 // value: 700 -> "700.00", -3.5 -> "-3.50", 0.125 -> "0.13". A value that
 // rounds to zero prints "0.00", never "-0.00".
 std::string Fixed2(float value);
+// Fixed2 written at the end of `out`.
+void AppendFixed2(std::string& out, float value);
 
 // Money in whole cents. Cents(amount) rounds like Fixed2 (halves away from
 // zero): Cents(14.400001f) = 1440. CentsText(1440) = "14.40", the text Fixed2

@@ -33,9 +33,25 @@ std::vector<std::string_view> SplitFields(std::string_view line) {
   }
 }
 
+namespace {
+
+void AppendVector(std::string& out, const engine::Vector3& v) {
+  using engine::NumberText::AppendFixed2;
+  out += '(';
+  AppendFixed2(out, v.x);
+  out += ", ";
+  AppendFixed2(out, v.y);
+  out += ", ";
+  AppendFixed2(out, v.z);
+  out += ')';
+}
+
+}  // namespace
+
 std::string FormatVector(const engine::Vector3& v) {
-  using engine::NumberText::Fixed2;
-  return "(" + Fixed2(v.x) + ", " + Fixed2(v.y) + ", " + Fixed2(v.z) + ")";
+  std::string text;
+  AppendVector(text, v);
+  return text;
 }
 
 namespace {
@@ -91,15 +107,22 @@ std::string FormatHead(std::string_view name, std::string_view title, std::strin
   return head;
 }
 
-std::string FormatPose(const engine::Vector3& position, const engine::Vector3& rotation) {
-  return FormatVector(position) + "/" + FormatVector(rotation);
+// The two vector texts after the head: where the rotation's begins.
+size_t AppendPose(std::string& out, const engine::Vector3& position, const engine::Vector3& rotation) {
+  AppendVector(out, position);
+  out += '/';
+  const size_t rotationAt = out.size();
+  AppendVector(out, rotation);
+  return rotationAt;
 }
 
 }  // namespace
 
 std::string FormatLine(std::string_view name, std::string_view title, std::string_view icon, int32_t used,
                        int32_t count, const engine::Vector3& position, const engine::Vector3& rotation) {
-  return FormatHead(name, title, icon, used, count) + FormatPose(position, rotation);
+  std::string line = FormatHead(name, title, icon, used, count);
+  AppendPose(line, position, rotation);
+  return line;
 }
 
 std::string FormatLine(const Record& record) {
@@ -413,10 +436,20 @@ void Table::SavePose(std::string_view name, std::string_view icon, std::string_v
   const bool samePosition = SamePlace(oldPosition, position);
   const bool sameRotation = SamePlace(oldRotation, rotation);
   if (samePosition && sameRotation) return;
-  const Holder kept = line.holder;
-  // Same identity and owner: the index stays as it is.
-  line = Parse(line.head + FormatPose(samePosition ? oldPosition : position, sameRotation ? oldRotation : rotation));
-  line.holder = kept;
+  // Only the pose changes: the keys, the head and the holder stay, and the
+  // pose is kept as the new text reads.
+  std::string text;
+  text.reserve(line.head.size() + 64);
+  text = line.head;
+  const size_t rotationAt =
+      AppendPose(text, samePosition ? oldPosition : position, sameRotation ? oldRotation : rotation);
+  const std::string_view view(text);
+  const auto newPosition = ReadVector(view.substr(line.head.size(), rotationAt - 1 - line.head.size()), scratch_);
+  const auto newRotation = ReadVector(view.substr(rotationAt), scratch_);
+  line.position = newPosition.value_or(engine::Vector3::Zero());
+  line.rotation = newRotation.value_or(engine::Vector3::Zero());
+  line.unreadable = !newPosition || !newRotation;
+  line.text = std::move(text);
   Changed();
 }
 

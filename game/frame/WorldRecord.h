@@ -176,6 +176,7 @@ class Table {
   mutable Index byIdentity_, byOwner_;
   mutable std::unordered_map<Holder, size_t> byHolder_;
   mutable bool indexStale_ = true;
+  std::string scratch_;  // reading a vector text
 };
 
 }  // namespace WorldRecord

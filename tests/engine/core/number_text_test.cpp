@@ -65,8 +65,16 @@ TEST(NumberText, Fixed2Table) {
       {2.675f, "2.67"},     // the float is 2.67499995..., below the half
       {1.005f, "1.00"},     {99.999f, "100.00"}, {1234567.0f, "1234567.00"},
       {16777216.0f, "16777216.00"}, {3e9f, "3000000000.00"},
+      {-0.05f, "-0.05"},    {0.07f, "0.07"},     {-1.0f, "-1.00"},
+      // either side of the largest count of cents written as a whole number
+      {1e13f, "9999999827968.00"}, {2e13f, "19999999655936.00"},
   };
-  for (const auto& c : cases) EXPECT_EQ(NumberText::Fixed2(c.value), c.text) << "for " << c.value;
+  for (const auto& c : cases) {
+    EXPECT_EQ(NumberText::Fixed2(c.value), c.text) << "for " << c.value;
+    std::string after = "x=";
+    NumberText::AppendFixed2(after, c.value);
+    EXPECT_EQ(after, std::string("x=") + c.text) << "for " << c.value;
+  }
   EXPECT_EQ(NumberText::Fixed2(std::numeric_limits<float>::quiet_NaN()), "nan");
 }
 
