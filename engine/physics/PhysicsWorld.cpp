@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <exception>
+#include <iterator>
 #include <string>
 #include <typeinfo>
 
@@ -117,6 +118,21 @@ void Dispatcher::NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dis
   const Proxy* b = ProxyOf(pair.m_pProxy1);
   if (pair.m_algorithm && a && b && world.Unchanged(*a) && world.Unchanged(*b)) return;
   defaultNearCallback(pair, dispatcher, info);
+}
+
+void DynamicsWorld::predictUnconstraintMotion(btScalar timeStep) {
+  constexpr int PredictedAtRest = 1;
+  for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
+    btRigidBody* body = m_nonStaticRigidBodies[i];
+    if (body->isStaticOrKinematicObject()) continue;
+    // Damping leaves no speed at none, and the prediction from a pose at rest is the same every time.
+    const bool atRest =
+        !body->isActive() && body->getLinearVelocity().isZero() && body->getAngularVelocity().isZero();
+    if (atRest && body->getUserIndex2() == PredictedAtRest) continue;
+    body->applyDamping(timeStep);
+    body->predictIntegratedTransform(timeStep, body->getInterpolationWorldTransform());
+    body->setUserIndex2(atRest ? PredictedAtRest : 0);
+  }
 }
 
 bool WorldImpl::Unchanged(const Proxy& p) const {
@@ -960,6 +976,7 @@ void WorldImpl::SyncBody(BodyState& b) {
   const btTransform to = PoseOf(*b.transform);
   if (!(to == b.bullet->getWorldTransform())) Touched(b);
   b.bullet->setCenterOfMassTransform(to);
+  DynamicsWorld::Moved(*b.bullet);
   // Bullet gives a kinematic body the velocity of its move, to push with; a
   // jump (a box taken into the hands, an agent put back on the mesh) is a
   // teleport, and at that speed it flung what lay beside it out of the world.
@@ -1129,6 +1146,12 @@ void WorldImpl::Step(float dt) {
 // ------------------------------------------------------------------ contacts
 
 void WorldImpl::CollectContacts(std::vector<StoredTrigger>& triggers, std::vector<StoredContact>& contacts) const {
+  // The collision pass left a pair alone whose sides are as they were at the
+  // one before: its contacts are those of the last step, already sorted.
+  auto kept = [this](const Proxy& a, const Proxy& b) { return Unchanged(a) && Unchanged(b); };
+  auto owner = [](const ColliderState& c) -> const Proxy& {
+    return c.InCompoundOnly() ? static_cast<const Proxy&>(*c.body) : c;
+  };
   const int count = dispatcher_.getNumManifolds();
   for (int i = 0; i < count; ++i) {
     const btPersistentManifold* m = dispatcher_.getManifoldByIndexInternal(i);
@@ -1136,7 +1159,7 @@ void WorldImpl::CollectContacts(std::vector<StoredTrigger>& triggers, std::vecto
     if (points == 0) continue;
     Proxy* p0 = ProxyOf(m->getBody0());
     Proxy* p1 = ProxyOf(m->getBody1());
-    if (!p0 || !p1) continue;
+    if (!p0 || !p1 || kept(*p0, *p1)) continue;
     // A body in a trigger volume: each touching solid of it is a pair.
     if (BodyState* body = AsBody(p0) ? AsBody(p0) : AsBody(p1); body) {
       ColliderState* volume = AsCollider(body == p0 ? p1 : p0);
@@ -1190,6 +1213,17 @@ void WorldImpl::CollectContacts(std::vector<StoredTrigger>& triggers, std::vecto
   triggers.erase(std::unique(triggers.begin(), triggers.end(),
                              [](const StoredTrigger& x, const StoredTrigger& y) { return x.key == y.key; }),
                  triggers.end());
+  auto byKey = [](const auto& x, const auto& y) { return x.key < y.key; };
+  std::vector<StoredTrigger> keptTriggers;
+  for (const StoredTrigger& t : triggerPairs_)
+    if (kept(owner(*t.a), owner(*t.b))) keptTriggers.push_back(t);
+  if (!keptTriggers.empty()) {
+    std::vector<StoredTrigger> found = std::move(triggers);
+    triggers.clear();
+    triggers.reserve(found.size() + keptTriggers.size());
+    std::merge(found.begin(), found.end(), keptTriggers.begin(), keptTriggers.end(), std::back_inserter(triggers),
+               byKey);
+  }
   // A compound touches through one manifold per child: one contact per pair.
   SortByKey(contacts);
   size_t out = 0;
@@ -1200,6 +1234,16 @@ void WorldImpl::CollectContacts(std::vector<StoredTrigger>& triggers, std::vecto
       contacts[out++] = contacts[i];
   }
   contacts.resize(out);
+  std::vector<StoredContact> keptContacts;
+  for (const StoredContact& c : contactPairs_)
+    if (kept(*c.a, *c.b)) keptContacts.push_back(c);
+  if (!keptContacts.empty()) {
+    std::vector<StoredContact> found = std::move(contacts);
+    contacts.clear();
+    contacts.reserve(found.size() + keptContacts.size());
+    std::merge(found.begin(), found.end(), keptContacts.begin(), keptContacts.end(), std::back_inserter(contacts),
+               byKey);
+  }
 }
 
 Collider* WorldImpl::SideCollider(const Proxy* p, int child) const {

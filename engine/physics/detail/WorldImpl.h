@@ -240,6 +240,18 @@ class Solver final : public btSequentialImpulseConstraintSolver {
 };
 
 
+// Bullet predicts where every body will be, sleepers too; a sleeper still
+// where it was predicted at rest before would be predicted there again.
+class DynamicsWorld final : public btDiscreteDynamicsWorld {
+ public:
+  using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+  // Its pose or its prediction was set from outside: predict it again.
+  static void Moved(btRigidBody& body) { body.setUserIndex2(0); }
+
+ protected:
+  void predictUnconstraintMotion(btScalar timeStep) override;
+};
+
 class WorldImpl {
  public:
   static constexpr float KillHeight = -100.0f;
@@ -325,6 +337,7 @@ class WorldImpl {
   void Touched(Proxy& p) {
     p.changedStep = steps_ + 1;
     ++revision_;
+    if (p.kind == Proxy::Kind::Body) DynamicsWorld::Moved(*static_cast<BodyState&>(p).bullet);
   }
   int ColliderCount() const { return static_cast<int>(colliders_.size()); }
   int BodyCount() const { return static_cast<int>(bodies_.size()); }
@@ -472,7 +485,7 @@ class WorldImpl {
   PairCache pairs_;
   Broadphase broadphase_;
   Solver solver_;
-  btDiscreteDynamicsWorld world_;
+  DynamicsWorld world_;
   PairFilter filter_;
 
   // Declared after the world: destroyed before it (after leaving it).
