@@ -21,6 +21,8 @@
 #include <memory>
 #include <vector>
 
+#include <SDL.h>
+
 #include "app/DataDir.h"
 #include "app/Options.h"
 #include "app/Startup.h"
@@ -186,9 +188,12 @@ int WindowStats(engine::Engine& engine, float seconds, Options asked) {
   if (measuredFrom && frames > 0) {
     const double wall = std::chrono::duration<double>(Clock::now() - *measuredFrom).count();
     const double process = CpuMs(CLOCK_PROCESS_CPUTIME_ID) - processFrom, thread = CpuMs(CLOCK_THREAD_CPUTIME_ID) - threadFrom;
-    std::printf("window: %ld frames in %.1f s, %.1f fps; CPU a frame: %.2f ms in all, %.2f ms on the game's thread\n",
-                frames, wall, static_cast<double>(frames) / wall, process / static_cast<double>(frames),
-                thread / static_cast<double>(frames));
+    // Only a real window's figures count: SDL's offscreen driver presents nothing.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    std::printf(
+        "window: %ld frames in %.1f s, %.1f fps; CPU a frame: %.2f ms in all, %.2f ms on the game's thread (%s)\n",
+        frames, wall, static_cast<double>(frames) / wall, process / static_cast<double>(frames),
+        thread / static_cast<double>(frames), driver ? driver : "no video driver");
   }
   hook.draw = draw;
   return 0;
