@@ -28,6 +28,9 @@ bool Inside(const Rect& r, float x, float y) { return x >= r.x && x <= r.x + r.w
 GameWindow::GameWindow(Engine& engine, WindowOptions options) : engine_(engine), options_(std::move(options)) {
   window_ = std::make_unique<SdlWindow>(options_.window);
   renderer_ = std::make_unique<gl::FrameRenderer>();
+  // On a software renderer a frame is shown just before the next is drawn,
+  // so the game and the next frame's walk run while its pixels are shaded.
+  if (renderer_->SoftwareRenderer()) renderer_->SetPresenter([this] { window_->Swap(); });
   for (const std::string& text : options_.glyphText) renderer_->RequireText(text);
   if (options_.sprites) renderer_->SetSpriteSource(options_.sprites);
   input_ = std::make_unique<WindowInput>(engine_, options_.input);
@@ -193,10 +196,16 @@ bool GameWindow::Step(float deltaTime) {
     input_->Follow();
   }
   const auto t1 = std::chrono::steady_clock::now();
-  window_->Swap();
+  // Nothing of the game runs while paused for the shading to overlap.
+  if (!renderer_->PresentsLate())
+    window_->Swap();
+  else if (paused_)
+    renderer_->PresentPending();
   if (options_.reportFrameStats && !paused_) {
-    statSimMs_ += std::chrono::duration<double, std::milli>(t1 - t0).count() - renderer_->Stats().totalMs;
-    statPresentMs_ += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t1).count();
+    const gl::FrameStats& drawn = renderer_->Stats();
+    statSimMs_ += std::chrono::duration<double, std::milli>(t1 - t0).count() - drawn.totalMs - drawn.presentMs;
+    statPresentMs_ +=
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t1).count() + drawn.presentMs;
     ReportStats(deltaTime);
   }
   return !quit_;

@@ -167,7 +167,6 @@ void FrameRenderer::Render(Engine& engine, GLuint framebuffer, int width, int he
   labels_->Paint(*painter_, *atlas_);
   Camera* camera = Camera::Main();
   PrepareWorldCanvases(seconds, camera, height);
-  const auto t1 = Clock::now();
 
   // The 3D view at the render scale, stretched onto the target; at the
   // target's own size straight into it when it has a depth buffer (the
@@ -175,15 +174,29 @@ void FrameRenderer::Render(Engine& engine, GLuint framebuffer, int width, int he
   const float scale = RenderSettings::RenderScale();
   const int sceneW = std::max(1, static_cast<int>(std::lround(static_cast<float>(width) * scale)));
   const int sceneH = std::max(1, static_cast<int>(std::lround(static_cast<float>(height) * scale)));
+  scene_->SetQuality(RenderSettings::Quality().value_or(software_ ? RenderQuality::Low : RenderQuality::High));
+  if (camera) camera->aspect = static_cast<float>(width) / static_cast<float>(height);
+  const auto t1 = Clock::now();
+  scene_->Prepare(engine, camera, sceneW, sceneH);
+  const auto t2 = Clock::now();
+  ImDrawList& list = *ImGui::GetBackgroundDrawList();
+  painter_->Paint(list, layout_, pointer, seconds);
+  DrawOverlay(list, width, height, overlay);
+  ImGui::Render();
+  ImDrawData* data = ImGui::GetDrawData();
+  const auto t3 = Clock::now();
+
+  // Everything above only works out the frame; the last one is shown now,
+  // while its pixels may still be coming, and this one is drawn.
+  PresentPending();
+  const auto t4 = Clock::now();
   glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
   const bool direct = sceneW == width && sceneH == height && HasDepth(framebuffer);
   if (!direct) {
     sceneTarget_.Resize(sceneW, sceneH);
     sceneTarget_.Bind();
   }
-  scene_->SetQuality(RenderSettings::Quality().value_or(software_ ? RenderQuality::Low : RenderQuality::High));
-  if (camera) camera->aspect = static_cast<float>(width) / static_cast<float>(height);
-  scene_->Draw(engine, camera, sceneW, sceneH, [&](const Mat4& viewProj) { worldUi_->Draw(viewProj); });
+  scene_->Submit([&](const Mat4& viewProj) { worldUi_->Draw(viewProj); });
   if (!direct) {
     glBindFramebuffer(GL_READ_FRAMEBUFFER, sceneTarget_.Framebuffer());
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, framebuffer);
@@ -191,15 +204,14 @@ void FrameRenderer::Render(Engine& engine, GLuint framebuffer, int width, int he
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
   }
   glViewport(0, 0, width, height);
-  const auto t2 = Clock::now();
-
-  ImDrawList& list = *ImGui::GetBackgroundDrawList();
-  painter_->Paint(list, layout_, pointer, seconds);
-  DrawOverlay(list, width, height, overlay);
-  ImGui::Render();
-  ImDrawData* data = ImGui::GetDrawData();
+  const auto t5 = Clock::now();
   overlayUi_->DrawOverlay(*data, width, height);
-  const auto t3 = Clock::now();
+  if (presenter_) {
+    // The renderer's threads start on the frame while the game goes on.
+    glFlush();
+    pending_ = true;
+  }
+  const auto t6 = Clock::now();
 
   stats_.scene = scene_->Stats();
   stats_.sceneWidth = sceneW;
@@ -210,10 +222,22 @@ void FrameRenderer::Render(Engine& engine, GLuint framebuffer, int width, int he
   stats_.worldCanvases = static_cast<int>(worldLayout_.Canvases().size());
   stats_.drawCalls = stats_.scene.drawCalls + stats_.worldUiDrawCalls + 1 + stats_.uiDrawCalls;
   stats_.layoutMs = Ms(t1 - t0);
-  stats_.sceneMs = Ms(t2 - t1);
-  stats_.uiMs = Ms(t3 - t2);
-  stats_.totalMs = Ms(t3 - t0);
+  stats_.sceneMs = Ms(t2 - t1) + Ms(t5 - t4);
+  stats_.uiMs = Ms(t3 - t2) + Ms(t6 - t5);
+  stats_.presentMs = Ms(t4 - t3);
+  stats_.totalMs = Ms(t6 - t0) - stats_.presentMs;
   stats_.glyphRebuilds = fonts_->RebuildCount();
+}
+
+void FrameRenderer::SetPresenter(std::function<void()> present) {
+  PresentPending();
+  presenter_ = std::move(present);
+}
+
+void FrameRenderer::PresentPending() {
+  if (!pending_) return;
+  pending_ = false;
+  presenter_();
 }
 
 void FrameRenderer::PrepareWorldCanvases(double seconds, const Camera* camera, int height) {

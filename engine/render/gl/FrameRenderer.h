@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -52,6 +53,7 @@ struct FrameStats {
   int sceneWidth = 0, sceneHeight = 0;  // pixels of the 3D view before stretching
   // CPU time spent issuing the frame, milliseconds.
   double layoutMs = 0, sceneMs = 0, uiMs = 0, totalMs = 0;
+  double presentMs = 0;  // showing the frame before (with a presenter), not in totalMs
   int glyphRebuilds = 0;  // atlas rebuilds so far
 };
 
@@ -78,6 +80,15 @@ class FrameRenderer {
               const FrameOverlay& overlay = {});
 
   const FrameStats& Stats() const { return stats_; }
+  // With a presenter, a frame is shown only when the next one has been
+  // worked out and is about to be drawn (or on PresentPending): a software
+  // renderer's threads then finish the pixels of one while the game and the
+  // processor's part of the next run. Empty: the caller shows each frame.
+  void SetPresenter(std::function<void()> present);
+  bool PresentsLate() const { return static_cast<bool>(presenter_); }
+  // Shows the frame drawn last, if it is not shown yet.
+  void PresentPending();
+  bool SoftwareRenderer() const { return software_; }
   // The interface as last drawn.
   const UiLayout& Layout() const { return layout_; }
   UiFonts& Fonts() { return *fonts_; }
@@ -110,6 +121,8 @@ class FrameRenderer {
   FrameStats stats_;
   uint64_t frames_ = 0;
   bool software_ = false;
+  std::function<void()> presenter_;
+  bool pending_ = false;  // drawn, not shown yet
   std::chrono::steady_clock::time_point started_, last_;
 };
 

@@ -85,6 +85,9 @@ struct SceneDrawer::Programs {
 };
 
 struct SceneDrawer::Frame {
+  int width = 0, height = 0;
+  Color background = Color::Black();
+  bool drawn = false;  // a camera and a size: more than the cleared background
   Mat4 viewProj;
   std::array<std::array<float, 4>, 6> planes{};
   Vector3 cameraPosition;
@@ -109,7 +112,7 @@ struct SceneDrawer::Frame {
   }
 };
 
-SceneDrawer::SceneDrawer() : programs_(std::make_unique<Programs>()) {
+SceneDrawer::SceneDrawer() : programs_(std::make_unique<Programs>()), frame_(std::make_unique<Frame>()) {
   programs_->For(RenderQuality::Low, 0);
   glGenBuffers(1, &instanceBuffer_);
   for (int k = 0; k < static_cast<int>(meshes_.size()); ++k) {
@@ -394,23 +397,21 @@ void SceneDrawer::DrawBlobs(const Frame& frame) {
 
 void SceneDrawer::Draw(Engine& engine, const Camera* camera, int width, int height,
                        const std::function<void(const Mat4&)>& afterOpaque) {
+  Prepare(engine, camera, width, height);
+  Submit(afterOpaque);
+}
+
+void SceneDrawer::Prepare(Engine& engine, const Camera* camera, int width, int height) {
   stats_ = {};
   stats_.quality = quality_;
-  GLint target = 0;
-  glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &target);
-  const Color background = camera ? camera->backgroundColor : Color::Black();
-  auto clear = [&] {
-    glViewport(0, 0, width, height);
-    glClearColor(background.r, background.g, background.b, 1);
-    glDepthMask(GL_TRUE);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-  };
-  if (!camera || width <= 0 || height <= 0) {
-    clear();
-    return;
-  }
+  *frame_ = {};
+  Frame& frame = *frame_;
+  frame.width = width;
+  frame.height = height;
+  frame.background = camera ? camera->backgroundColor : Color::Black();
+  frame.drawn = camera && width > 0 && height > 0;
+  if (!frame.drawn) return;
 
-  Frame frame;
   frame.high = quality_ == RenderQuality::High;
   const Transform& ct = *camera->GetTransform();
   frame.cameraPosition = ct.Position();
@@ -473,6 +474,24 @@ void SceneDrawer::Draw(Engine& engine, const Camera* camera, int width, int heig
   std::stable_sort(transparent_.begin(), transparent_.end(),
                    [](const Item& a, const Item& b) { return a.depth > b.depth; });
   stats_.instances = static_cast<int>(opaque_.size() + transparent_.size());
+  stats_.collectMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - collectStart).count();
+}
+
+void SceneDrawer::Submit(const std::function<void(const Mat4&)>& afterOpaque) {
+  const Frame& frame = *frame_;
+  const int width = frame.width, height = frame.height;
+  GLint target = 0;
+  glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &target);
+  auto clear = [&] {
+    glViewport(0, 0, width, height);
+    glClearColor(frame.background.r, frame.background.g, frame.background.b, 1);
+    glDepthMask(GL_TRUE);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  };
+  if (!frame.drawn) {
+    clear();
+    return;
+  }
   const auto submitStart = std::chrono::steady_clock::now();
   Upload();
 
@@ -533,9 +552,7 @@ void SceneDrawer::Draw(Engine& engine, const Camera* camera, int width, int heig
   glDisable(GL_CULL_FACE);
   glDisable(GL_DEPTH_TEST);
   glUseProgram(0);
-  const auto end = std::chrono::steady_clock::now();
-  stats_.collectMs = std::chrono::duration<double, std::milli>(submitStart - collectStart).count();
-  stats_.submitMs = std::chrono::duration<double, std::milli>(end - submitStart).count();
+  stats_.submitMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - submitStart).count();
 }
 
 }  // namespace engine::gl

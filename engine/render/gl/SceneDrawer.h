@@ -59,6 +59,12 @@ class SceneDrawer {
   // matrix, between the solid and the see-through objects.
   void Draw(Engine& engine, const Camera* camera, int width, int height,
             const std::function<void(const Mat4& viewProj)>& afterOpaque = {});
+  // Draw in two halves: what the processor works out (the scene walked,
+  // culled and sorted, the scenery baked when it changed), then the
+  // drawing into the bound framebuffer, with nothing of the scene changed
+  // between them.
+  void Prepare(Engine& engine, const Camera* camera, int width, int height);
+  void Submit(const std::function<void(const Mat4& viewProj)>& afterOpaque = {});
   const SceneDrawStats& Stats() const { return stats_; }
 
   void SetQuality(RenderQuality quality) { quality_ = quality; }
@@ -115,6 +121,7 @@ class SceneDrawer {
   size_t instanceCapacity_ = 0;
   std::vector<Instance> staging_;
   std::unique_ptr<Programs> programs_;
+  std::unique_ptr<Frame> frame_;  // as Prepare left it
   StaticScenery scenery_;
   std::unique_ptr<ShadowMap> shadowMap_;  // made the first time high quality draws
   GLuint blobVao_ = 0, blobCorners_ = 0, blobBuffer_ = 0;
