@@ -279,6 +279,16 @@ void Broadphase::Track(btBroadphaseProxy* proxy) {
 
 // ------------------------------------------------------------------ change notification
 
+void ColliderState::LayerChanged() {
+  world->NoteLayerChange();
+  TransformChanged();
+}
+
+void BodyState::LayerChanged() {
+  world->NoteLayerChange();
+  TransformChanged();
+}
+
 void ColliderState::TransformChanged() {
   if (InCompoundOnly()) {
     poseStale = true;

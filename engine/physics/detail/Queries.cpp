@@ -169,6 +169,16 @@ bool WorldImpl::Raycast(const Vector3& origin, const Vector3& direction, float m
   float best = std::min(maxDistance, Physics::MaxRayLength);
   SyncIfChanged();
   OptimizeTreesIfDue(false);
+  auto same = [](const Vector3& a, const Vector3& b) { return a.x == b.x && a.y == b.y && a.z == b.z; };
+  for (const KeptRay& k : keptRays_)
+    if (k.revision == revision_ && same(k.origin, origin) && same(k.direction, direction) &&
+        k.maxDistance == maxDistance && k.layerMask == layerMask && k.triggers == triggers) {
+      hit = k.hit;
+      return k.found;
+    }
+  KeptRay& kept = keptRays_[nextKeptRay_];
+  nextKeptRay_ = (nextKeptRay_ + 1) % keptRays_.size();
+  kept = {revision_, origin, direction, maxDistance, layerMask, triggers, false, RaycastHit{}};
   Vector3 normal;
   const ColliderState* found =
       NearestAlongRay(origin, dir, best, normal, [&](const ColliderState& s) { return Visible(s, layerMask, triggers); });
@@ -177,6 +187,8 @@ bool WorldImpl::Raycast(const Vector3& origin, const Vector3& direction, float m
   hit.distance = best;
   hit.point = origin + dir * best;
   hit.normal = normal;
+  kept.found = true;
+  kept.hit = hit;
   return true;
 }
 

@@ -56,7 +56,7 @@ struct Proxy {
 struct ColliderState : Proxy, TransformWatcher {
   ColliderState() : Proxy(Kind::Collider) {}
   void TransformChanged() override;
-  void LayerChanged() override { TransformChanged(); }
+  void LayerChanged() override;
   Collider* collider = nullptr;
   CharacterBody* character = nullptr;
   GameObject* object = nullptr;
@@ -109,7 +109,7 @@ struct ColliderState : Proxy, TransformWatcher {
 struct BodyState : Proxy, TransformWatcher {
   BodyState() : Proxy(Kind::Body) {}
   void TransformChanged() override;
-  void LayerChanged() override { TransformChanged(); }
+  void LayerChanged() override;
   Rigidbody* rigidbody = nullptr;
   GameObject* object = nullptr;
   Transform* transform = nullptr;
@@ -329,6 +329,8 @@ class WorldImpl {
   // Moves on with every change of a pose, shape, layer or membership in
   // Bullet: a query that ran before would meet the same things again.
   uint64_t Revision() const { return revision_; }
+  // Queries read layers from the objects: a new one is a change for them.
+  void NoteLayerChange() { ++revision_; }
   // As it was at the collision pass of the step before the coming one (an
   // awake body never is).
   bool Unchanged(const Proxy& p) const;
@@ -504,6 +506,19 @@ class WorldImpl {
     float enter;
   };
   std::vector<RayEntry> rayStack_;
+  // The last rays cast and what they hit, as of `revision`: the player's aim
+  // asks the same every frame while it stands still.
+  struct KeptRay {
+    uint64_t revision = ~uint64_t{0};
+    Vector3 origin, direction;
+    float maxDistance = 0;
+    int32_t layerMask = 0;
+    QueryTriggers triggers = QueryTriggers::Ignore;
+    bool found = false;
+    RaycastHit hit;
+  };
+  std::array<KeptRay, 4> keptRays_;
+  size_t nextKeptRay_ = 0;
 };
 
 }  // namespace engine::detail

@@ -152,6 +152,7 @@ TEST(PhysicsRaycast, SeesMovesLayerChangesAndDisabledColliders) {
   ASSERT_TRUE(Physics::Raycast(origin, ahead, hit, 10));
   EXPECT_NEAR(hit.distance, 2.5f, 1e-4f);
 
+  EXPECT_TRUE(Physics::Raycast(origin, ahead, 10, ~(1 << 7), hit));
   wall->SetLayer(7);
   EXPECT_FALSE(Physics::Raycast(origin, ahead, 10, ~(1 << 7), hit));
   EXPECT_TRUE(Physics::Raycast(origin, ahead, 10, 1 << 7, hit));
@@ -162,6 +163,21 @@ TEST(PhysicsRaycast, SeesMovesLayerChangesAndDisabledColliders) {
   EXPECT_TRUE(Physics::Raycast(origin, ahead, hit, 10));
   parent->SetActive(false);
   EXPECT_FALSE(Physics::Raycast(origin, ahead, hit, 10));
+
+  // A box falling through the ray, seen step by step.
+  GameObject* box = MakeBox("Falling", {0, 3, 2}, {1, 1, 1});
+  box->AddComponent<Rigidbody>();
+  bool seen = false, gone = false;
+  for (int i = 0; i < 90 && !gone; ++i) {
+    engine.Frame(Step);
+    const bool hits = Physics::Raycast(origin, ahead, hit, 10) && hit.collider->Name() == "Falling";
+    if (hits) {
+      EXPECT_NEAR(hit.distance, 1.5f, 1e-3f);
+    }
+    gone = seen && !hits;
+    seen = seen || hits;
+  }
+  EXPECT_TRUE(seen && gone) << "seen " << seen;
 }
 
 TEST(PhysicsRaycast, RotatedBoxAndCapsule) {
