@@ -55,6 +55,20 @@ void SortByKey(std::vector<Pair>& pairs) {
   std::stable_sort(pairs.begin(), pairs.end(), [](const Pair& x, const Pair& y) { return x.key < y.key; });
 }
 
+// Adds the pairs of `previous` that `keep` holds to `found`, both in key order.
+template <class Pair, class Keep>
+void MergeKept(std::vector<Pair>& found, const std::vector<Pair>& previous, Keep&& keep) {
+  std::vector<Pair> kept;
+  for (const Pair& p : previous)
+    if (keep(p)) kept.push_back(p);
+  if (kept.empty()) return;
+  std::vector<Pair> fresh = std::move(found);
+  found.clear();
+  found.reserve(fresh.size() + kept.size());
+  std::merge(fresh.begin(), fresh.end(), kept.begin(), kept.end(), std::back_inserter(found),
+             [](const Pair& x, const Pair& y) { return x.key < y.key; });
+}
+
 // Calls `hook` on every component of `go`; an exception is logged and the
 // next component still gets the event.
 template <class Hook>
@@ -1223,17 +1237,7 @@ void WorldImpl::CollectContacts(std::vector<StoredTrigger>& triggers, std::vecto
   triggers.erase(std::unique(triggers.begin(), triggers.end(),
                              [](const StoredTrigger& x, const StoredTrigger& y) { return x.key == y.key; }),
                  triggers.end());
-  auto byKey = [](const auto& x, const auto& y) { return x.key < y.key; };
-  std::vector<StoredTrigger> keptTriggers;
-  for (const StoredTrigger& t : triggerPairs_)
-    if (kept(owner(*t.a), owner(*t.b))) keptTriggers.push_back(t);
-  if (!keptTriggers.empty()) {
-    std::vector<StoredTrigger> found = std::move(triggers);
-    triggers.clear();
-    triggers.reserve(found.size() + keptTriggers.size());
-    std::merge(found.begin(), found.end(), keptTriggers.begin(), keptTriggers.end(), std::back_inserter(triggers),
-               byKey);
-  }
+  MergeKept(triggers, triggerPairs_, [&](const StoredTrigger& t) { return kept(owner(*t.a), owner(*t.b)); });
   // A compound touches through one manifold per child: one contact per pair.
   SortByKey(contacts);
   size_t out = 0;
@@ -1244,16 +1248,7 @@ void WorldImpl::CollectContacts(std::vector<StoredTrigger>& triggers, std::vecto
       contacts[out++] = contacts[i];
   }
   contacts.resize(out);
-  std::vector<StoredContact> keptContacts;
-  for (const StoredContact& c : contactPairs_)
-    if (kept(*c.a, *c.b)) keptContacts.push_back(c);
-  if (!keptContacts.empty()) {
-    std::vector<StoredContact> found = std::move(contacts);
-    contacts.clear();
-    contacts.reserve(found.size() + keptContacts.size());
-    std::merge(found.begin(), found.end(), keptContacts.begin(), keptContacts.end(), std::back_inserter(contacts),
-               byKey);
-  }
+  MergeKept(contacts, contactPairs_, [&](const StoredContact& c) { return kept(*c.a, *c.b); });
 }
 
 Collider* WorldImpl::SideCollider(const Proxy* p, int child) const {
