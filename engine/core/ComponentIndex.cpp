@@ -107,29 +107,15 @@ struct Place {
   Component* component;
   uint32_t begin, size;
 };
+
 }  // namespace
 
-void ComponentIndex::Refresh(uint32_t searchIndex, const Scene* walkedLast) {
-  Search& search = searches_[searchIndex];
-  search.matches.resize(classes_.size(), -1);
-  search.answer.clear();
-  for (size_t k = 0; k < classes_.size(); ++k) {
-    Class& cls = classes_[k];
-    if (search.matches[k] < 0 && !cls.live.empty()) {
-      search.matches[k] = search.kind->is(cls.live.front()) ? 1 : 0;
-      if (search.matches[k] == 0) std::erase(cls.searches, searchIndex);
-    }
-    if (search.matches[k] != 1) continue;
-    for (Component* c : cls.live)
-      if (search.includeInactive || c->GetGameObject()->ActiveInHierarchy()) search.answer.push_back(c);
-  }
-  search.stale = false;
-  if (search.answer.size() < 2) return;
-
+void ComponentIndex::SortInWalkOrder(std::vector<Component*>& components, const Scene* walkedLast) {
+  if (components.size() < 2) return;
   std::vector<uint64_t> paths;
   std::vector<Place> places;
-  places.reserve(search.answer.size());
-  for (Component* c : search.answer) {
+  places.reserve(components.size());
+  for (Component* c : components) {
     const auto begin = static_cast<uint32_t>(paths.size());
     const GameObject* root = c->GetGameObject();
     for (const GameObject* go = root; go; go = go->ParentObject()) {
@@ -146,7 +132,42 @@ void ComponentIndex::Refresh(uint32_t searchIndex, const Scene* walkedLast) {
     if (std::equal(pa, pa + a.size, pb, pb + b.size)) return a.component->updateOrder_ < b.component->updateOrder_;
     return std::lexicographical_compare(pa, pa + a.size, pb, pb + b.size);
   });
-  for (size_t i = 0; i < places.size(); ++i) search.answer[i] = places[i].component;
+  for (size_t i = 0; i < places.size(); ++i) components[i] = places[i].component;
+}
+
+void ComponentIndex::Gather(uint32_t searchIndex, const std::function<bool(const Component&)>* keep,
+                            std::vector<Component*>& out) {
+  Search& search = searches_[searchIndex];
+  search.matches.resize(classes_.size(), -1);
+  for (size_t k = 0; k < classes_.size(); ++k) {
+    Class& cls = classes_[k];
+    if (search.matches[k] < 0 && !cls.live.empty()) {
+      search.matches[k] = search.kind->is(cls.live.front()) ? 1 : 0;
+      if (search.matches[k] == 0) std::erase(cls.searches, searchIndex);
+    }
+    if (search.matches[k] != 1) continue;
+    for (Component* c : cls.live)
+      if ((search.includeInactive || c->GetGameObject()->ActiveInHierarchy()) && (!keep || (*keep)(*c)))
+        out.push_back(c);
+  }
+}
+
+void ComponentIndex::Refresh(uint32_t searchIndex, const Scene* walkedLast) {
+  Search& search = searches_[searchIndex];
+  search.answer.clear();
+  Gather(searchIndex, nullptr, search.answer);
+  search.stale = false;
+  SortInWalkOrder(search.answer, walkedLast);
+}
+
+std::vector<Component*> ComponentIndex::FindWhere(const ComponentKind& kind, bool includeInactive,
+                                                  const Scene* walkedLast,
+                                                  const std::function<bool(const Component&)>& keep) {
+  Search& search = SearchFor(kind, includeInactive);
+  std::vector<Component*> found;
+  Gather(static_cast<uint32_t>(&search - searches_.data()), &keep, found);
+  SortInWalkOrder(found, walkedLast);
+  return found;
 }
 
 }  // namespace engine

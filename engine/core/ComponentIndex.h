@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 namespace engine {
@@ -46,6 +47,11 @@ class ComponentIndex {
   // order, an object's components in its own order); components of inactive
   // objects only when asked.
   const std::vector<Component*>& Find(const ComponentKind& kind, bool includeInactive, const Scene* walkedLast);
+  // The same, but only those `keep` takes and worked out afresh: ordering
+  // the few kept is cheap where ordering them all is not (the fixed
+  // colliders among the shop's thousands of goods).
+  std::vector<Component*> FindWhere(const ComponentKind& kind, bool includeInactive, const Scene* walkedLast,
+                                    const std::function<bool(const Component&)>& keep);
 
  private:
   struct Class {
@@ -63,6 +69,9 @@ class ComponentIndex {
   int ClassOf(const Component* c);
   Search& SearchFor(const ComponentKind& kind, bool includeInactive);
   void Refresh(uint32_t searchIndex, const Scene* walkedLast);
+  // The search's components (those `keep` takes, when given), in no order.
+  void Gather(uint32_t searchIndex, const std::function<bool(const Component&)>* keep, std::vector<Component*>& out);
+  static void SortInWalkOrder(std::vector<Component*>& components, const Scene* walkedLast);
   void MarkStale(int classId);
 
   std::vector<Class> classes_;

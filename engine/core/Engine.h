@@ -99,6 +99,11 @@ class Engine {
   const std::vector<Component*>& FindComponents(const ComponentKind& kind, bool includeInactive) {
     return index_.Find(kind, includeInactive, persistent_.get());
   }
+  // The same order, only those `keep` takes.
+  std::vector<Component*> FindComponentsWhere(const ComponentKind& kind, bool includeInactive,
+                                              const std::function<bool(const Component&)>& keep) {
+    return index_.FindWhere(kind, includeInactive, persistent_.get(), keep);
+  }
 
   // --- subsystems ---------------------------------------------------------
   template <class S>

@@ -266,13 +266,13 @@ struct NavigationWorld::Impl {
     sceneryMoves.Clear();
     sceneryRevision = PhysicsSceneryRevision();
     std::vector<NavBox> boxes = extraBoxes;
-    // The colliders in scene order, inactive ones too: an object's come together.
-    const std::vector<Component*> colliders = world.engine_.FindComponents(KindOf<Collider>(), true);
+    // The fixed colliders in scene order, inactive ones too: an object's come together.
+    const std::vector<Component*> colliders = world.engine_.FindComponentsWhere(
+        KindOf<Collider>(), true, [](const Component& c) { return c.GetGameObject()->isStatic; });
     const GameObject* watching = nullptr;
     for (Component* found : colliders) {
       auto* c = static_cast<Collider*>(found);
       GameObject* go = c->GetGameObject();
-      if (!go->isStatic) continue;
       if (go != watching) sceneryMoves.Watch(*go->GetTransform());
       watching = go;
       Watched w;

@@ -44,6 +44,13 @@ void ExpectSameAsWalk(const std::string& after) {
     const std::vector<T*> walked = Walked<T>(inactive);
     ASSERT_EQ(engine::FindObjectsOfType<T>(inactive), walked) << after << ", inactive " << inactive;
     ASSERT_EQ(engine::FindObjectOfType<T>(inactive), walked.empty() ? nullptr : walked.front()) << after;
+    // Those of every other object only, as the fixed colliders are picked out.
+    auto kept = [](const engine::Component& c) { return c.GetGameObject()->Serial() % 2 == 0; };
+    std::vector<engine::Component*> walkedKept;
+    for (T* t : walked)
+      if (kept(*t)) walkedKept.push_back(t);
+    ASSERT_EQ(Engine::Current().FindComponentsWhere(engine::KindOf<T>(), inactive, kept), walkedKept)
+        << after << ", inactive " << inactive;
   }
 }
 
