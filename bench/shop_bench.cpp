@@ -118,7 +118,7 @@ void BM_ShopStartup(benchmark::State& state) {
 BENCHMARK(BM_ShopStartup)->Arg(100)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 // A shop with `boxes` boxes of chips (twelve kinds of count) lying side by
-// side on the floor, loaded and settled.
+// side on the floor, loaded and settled, and nobody walking in it.
 std::unique_ptr<engine::Engine> BoxShop(engine::KeyValueStore& store, int32_t boxes) {
   store.SetString(KeshBackend::ModeGameLauncher, "done");
   std::vector<std::string> lines;
@@ -126,7 +126,12 @@ std::unique_ptr<engine::Engine> BoxShop(engine::KeyValueStore& store, int32_t bo
     lines.push_back(WorldRecord::FormatLine("Interactive Box", "薯片", "icon_chips", 0, 1 + i % 12,
                                             Spot(i), {}));
   store.SetString(KeshRef::ContainerGamePlay, WorldRecord::JoinLines(lines));
-  return bench::SettledShop(5.0f);  // registered, fallen and settled
+  auto engine = bench::SettledShop(5.0f);  // registered, fallen and settled
+  // Boxes alone, as in the empty shop's row: walking customers are the full
+  // shop's and the crowd's rows.
+  bench::NoCustomers(*engine);
+  engine->RunFor(1.0f, FrameTime);
+  return engine;
 }
 
 // One frame of a shop with N boxes of goods lying side by side on the floor
