@@ -90,6 +90,9 @@ constexpr bool operator==(const Vector3& a, const Vector3& b) {
   return (a - b).SqrMagnitude() < 9.99999944e-11f;
 }
 constexpr bool operator!=(const Vector3& a, const Vector3& b) { return !(a == b); }
+// Component by component, without the tolerance of ==: what was worked out
+// from these very numbers can be kept.
+constexpr bool ExactlyEqual(const Vector3& a, const Vector3& b) { return a.x == b.x && a.y == b.y && a.z == b.z; }
 
 inline float Vector3::Distance(const Vector3& a, const Vector3& b) { return (a - b).Magnitude(); }
 

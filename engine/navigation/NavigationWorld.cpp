@@ -472,8 +472,7 @@ struct NavigationWorld::Impl {
   // fresh search throws away the agent's corridor and surroundings, which
   // the crowd then rebuilds at some cost.
   bool SnapDestination(AgentSlot& s, const Vector3& target, dtPolyRef& ref, Vector3& snapped) const {
-    const bool same = target.x == s.snapTarget.x && target.y == s.snapTarget.y && target.z == s.snapTarget.z;
-    if (same && s.snapRevision == mesh.Revision()) {
+    if (ExactlyEqual(target, s.snapTarget) && s.snapRevision == mesh.Revision()) {
       ref = s.snapRef;
       snapped = s.snapPoint;
       return ref != 0;
@@ -572,8 +571,7 @@ struct NavigationWorld::Impl {
     float shortest = Vector3::Distance(from, target);
     if (const int count = c.getPathCount(); count > 0) {
       const dtPolyRef last = c.getPath()[count - 1];
-      if (last != s.endRef || s.endRevision != mesh.Revision() || target.x != s.endTarget.x ||
-          target.y != s.endTarget.y || target.z != s.endTarget.z) {
+      if (last != s.endRef || s.endRevision != mesh.Revision() || !ExactlyEqual(target, s.endTarget)) {
         float end[3] = {};
         s.endFound = dtStatusSucceed(mesh.Query()->closestPointOnPolyBoundary(last, c.getTarget(), end));
         s.endPoint = ToVector(end);

@@ -550,8 +550,6 @@ uint64_t VersionBelow(const Transform* solid, const Transform* body) {
   return v;
 }
 
-bool SameScale(const Vector3& a, const Vector3& b) { return a.x == b.x && a.y == b.y && a.z == b.z; }
-
 }  // namespace
 
 void WorldImpl::PlaceCollider(ColliderState& s) {
@@ -701,7 +699,7 @@ void WorldImpl::SyncCollider(ColliderState& s) {
   }
   // Moved with its body only: it lies in the body as it lay.
   if (s.InCompoundOnly() && !readd && !s.shapeDirty && VersionBelow(s.transform, s.body->transform) == s.placedAlong &&
-      SameScale(s.body->transform->LossyScale(), s.placedBodyScale)) {
+      ExactlyEqual(s.body->transform->LossyScale(), s.placedBodyScale)) {
     s.poseStale = true;
     s.syncedVersion = version;
     return;

@@ -165,8 +165,7 @@ CollisionFlags WorldImpl::MoveCharacter(CharacterBody& body, const Vector3& moti
   // The same move from the same place in an unchanged world ends the same:
   // a player standing still feels for the ground every frame.
   ColliderState::StandingMove& kept = s.standing;
-  auto same = [](const Vector3& a, const Vector3& b) { return a.x == b.x && a.y == b.y && a.z == b.z; };
-  if (kept.revision == Revision() && same(kept.center, start) && same(kept.motion, motion) &&
+  if (kept.revision == Revision() && ExactlyEqual(kept.center, start) && ExactlyEqual(kept.motion, motion) &&
       kept.radius == s.geometry.radius && kept.halfHeight == s.geometry.halfHeight && kept.skin == skin &&
       kept.walkable == walkable && kept.stepOffset == body.stepOffset_ && kept.layer == s.layer &&
       kept.grounded == body.grounded_) {
@@ -242,7 +241,7 @@ CollisionFlags WorldImpl::MoveCharacter(CharacterBody& body, const Vector3& moti
   if (delta.SqrMagnitude() > 0) s.transform->SetPosition(s.transform->Position() + delta);
   SyncCollider(s);
   kept.revision = ~uint64_t{0};
-  if (same(pos, start))
+  if (ExactlyEqual(pos, start))
     kept = {Revision(), start, motion, s.geometry.radius, s.geometry.halfHeight, skin, walkable, body.stepOffset_,
             s.layer, body.grounded_, flags};
   body.grounded_ = Any(flags, CollisionFlags::Below);

@@ -155,7 +155,7 @@ Vector3 GeometryClosestPoint(const ColliderGeometry& g, const Vector3& p) {
       Vector3 clamped(std::clamp(local.x, -g.halfExtents.x, g.halfExtents.x),
                       std::clamp(local.y, -g.halfExtents.y, g.halfExtents.y),
                       std::clamp(local.z, -g.halfExtents.z, g.halfExtents.z));
-      if (clamped.x == local.x && clamped.y == local.y && clamped.z == local.z) return p;
+      if (ExactlyEqual(clamped, local)) return p;
       return g.center + g.rotation * clamped;
     }
     case ColliderGeometry::Kind::Sphere: {

@@ -169,9 +169,8 @@ bool WorldImpl::Raycast(const Vector3& origin, const Vector3& direction, float m
   float best = std::min(maxDistance, Physics::MaxRayLength);
   SyncIfChanged();
   OptimizeTreesIfDue(false);
-  auto same = [](const Vector3& a, const Vector3& b) { return a.x == b.x && a.y == b.y && a.z == b.z; };
   for (const KeptRay& k : keptRays_)
-    if (k.revision == revision_ && same(k.origin, origin) && same(k.direction, direction) &&
+    if (k.revision == revision_ && ExactlyEqual(k.origin, origin) && ExactlyEqual(k.direction, direction) &&
         k.maxDistance == maxDistance && k.layerMask == layerMask && k.triggers == triggers) {
       hit = k.hit;
       return k.found;
