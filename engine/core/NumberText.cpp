@@ -18,6 +18,21 @@ std::string_view Trim(std::string_view text) {
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
+// The digits of a whole number of cents written with their point: "5" ->
+// "0.05", "1440" -> "14.40".
+void AppendCentDigits(std::string& out, bool negative, std::string_view digits) {
+  if (negative) out += '-';
+  if (digits.size() < 3) {
+    out += "0.";
+    out.append(2 - digits.size(), '0');
+    out.append(digits);
+    return;
+  }
+  out.append(digits.substr(0, digits.size() - 2));
+  out += '.';
+  out.append(digits.substr(digits.size() - 2));
+}
+
 // Strips the spaces and a leading '+'; from_chars takes '-' itself. Returns
 // false when what is left cannot start a plain decimal number, which is what
 // keeps "nan", "inf", "+-1" and "" out.
@@ -68,17 +83,10 @@ void AppendFixed2(std::string& out, float value) {
   const double cents = std::round(static_cast<double>(value) * 100.0);
   const double magnitude = std::fabs(cents);
   char buffer[64];
-  char* digits = buffer + 2;  // room for the zeros in front of "5" (0.05)
-  std::to_chars_result result;
-  if (magnitude < 1e15)
-    result = std::to_chars(digits, buffer + sizeof buffer, static_cast<uint64_t>(magnitude));
-  else
-    result = std::to_chars(digits, buffer + sizeof buffer, magnitude, std::chars_format::fixed, 0);
-  while (result.ptr - digits < 3) *--digits = '0';
-  if (cents < 0) out += '-';
-  out.append(digits, result.ptr - 2);
-  out += '.';
-  out.append(result.ptr - 2, result.ptr);
+  const std::to_chars_result result =
+      magnitude < 1e15 ? std::to_chars(buffer, buffer + sizeof buffer, static_cast<uint64_t>(magnitude))
+                       : std::to_chars(buffer, buffer + sizeof buffer, magnitude, std::chars_format::fixed, 0);
+  AppendCentDigits(out, cents < 0, std::string_view(buffer, static_cast<size_t>(result.ptr - buffer)));
 }
 
 std::string Fixed2(float value) {
@@ -92,11 +100,11 @@ int64_t Cents(double amount) { return std::llround(amount * 100.0); }
 std::string CentsText(int64_t cents) {
   // The magnitude as unsigned: the lowest int64 has no positive counterpart.
   const uint64_t magnitude = cents < 0 ? 0 - static_cast<uint64_t>(cents) : static_cast<uint64_t>(cents);
-  std::string digits = std::to_string(magnitude);
-  if (digits.size() < 3) digits.insert(0, 3 - digits.size(), '0');
-  digits.insert(digits.size() - 2, 1, '.');
-  if (cents < 0) digits.insert(0, 1, '-');
-  return digits;
+  char buffer[24];
+  const std::to_chars_result result = std::to_chars(buffer, buffer + sizeof buffer, magnitude);
+  std::string text;
+  AppendCentDigits(text, cents < 0, std::string_view(buffer, static_cast<size_t>(result.ptr - buffer)));
+  return text;
 }
 
 std::optional<int64_t> ParseCents(std::string_view text) {
