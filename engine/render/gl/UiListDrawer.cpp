@@ -46,6 +46,13 @@ bool Overlap(const ImVec4& a, const ImVec4& b) {
   return a.x < b.z + edge && b.x < a.z + edge && a.y < b.w + edge && b.y < a.w + edge;
 }
 
+bool SameRect(const ImVec4& a, const ImVec4& b) { return a.x == b.x && a.y == b.y && a.z == b.z && a.w == b.w; }
+
+// The smallest rectangle holding both.
+ImVec4 Union(const ImVec4& a, const ImVec4& b) {
+  return {std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.z, b.z), std::max(a.w, b.w)};
+}
+
 ImVec4 Clipped(const ImVec4& box, const ImVec4& clip) {
   return {std::max(box.x, clip.x), std::max(box.y, clip.y), std::min(box.z, clip.z), std::min(box.w, clip.w)};
 }
@@ -102,14 +109,17 @@ void UiListDrawer::Add(const ImDrawList& list, const Mat4& toWorld) {
     const uint32_t first = static_cast<uint32_t>(indices_.size());
     for (unsigned i = 0; i < cmd.ElemCount; ++i)
       indices_.push_back(base + cmd.VtxOffset + list.IdxBuffer[static_cast<int>(cmd.IdxOffset + i)]);
-    const ImVec4& c = cmd.ClipRect;
-    Run* last = runs_.empty() ? nullptr : &runs_.back();
-    if (last && last->texture == texture && last->first + last->count == first && last->clip.x == c.x &&
-        last->clip.y == c.y && last->clip.z == c.z && last->clip.w == c.w)
-      last->count += cmd.ElemCount;
-    else
-      runs_.push_back({texture, first, cmd.ElemCount, c});
+    AddRun({texture, first, cmd.ElemCount, cmd.ClipRect});
   }
+}
+
+void UiListDrawer::AddRun(const Run& run) {
+  Run* last = runs_.empty() ? nullptr : &runs_.back();
+  if (last && last->plain == run.plain && (run.plain || last->texture == run.texture) &&
+      last->first + last->count == run.first && SameRect(last->clip, run.clip))
+    last->count += run.count;
+  else
+    runs_.push_back(run);
 }
 
 void UiListDrawer::Prepare(const Mat4& viewProj) {
@@ -196,16 +206,14 @@ void UiListDrawer::AddOverlay(const ImDrawData& data) {
           corner[k] = cmd.VtxOffset + list.IdxBuffer[static_cast<int>(cmd.IdxOffset + t + static_cast<unsigned>(k))];
           const ImDrawVert& v = list.VtxBuffer[static_cast<int>(corner[k])];
           plain = plain && v.uv.x == white.x && v.uv.y == white.y;
-          box = {std::min(box.x, v.pos.x), std::min(box.y, v.pos.y), std::max(box.z, v.pos.x), std::max(box.w, v.pos.y)};
+          box = Union(box, {v.pos.x, v.pos.y, v.pos.x, v.pos.y});
         }
         Piece* last = pieces.empty() ? nullptr : &pieces.back();
-        if (!last || last->plain != plain || (!plain && last->texture != texture) || last->clip.x != clip.x ||
-            last->clip.y != clip.y || last->clip.z != clip.z || last->clip.w != clip.w) {
+        if (!last || last->plain != plain || (!plain && last->texture != texture) || !SameRect(last->clip, clip)) {
           pieces.push_back({plain, texture, clip, {1e30f, 1e30f, -1e30f, -1e30f}, {}});
           last = &pieces.back();
         }
-        last->box = {std::min(last->box.x, box.x), std::min(last->box.y, box.y), std::max(last->box.z, box.z),
-                     std::max(last->box.w, box.w)};
+        last->box = Union(last->box, box);
         for (uint32_t c : corner) last->indices.push_back(base + c);
       }
     }
@@ -229,15 +237,8 @@ void UiListDrawer::AddOverlay(const ImDrawData& data) {
       for (size_t i : *group) {
         const Piece& p = pieces[i];
         const uint32_t first = static_cast<uint32_t>(indices_.size());
-        const uint32_t count = static_cast<uint32_t>(p.indices.size());
         indices_.insert(indices_.end(), p.indices.begin(), p.indices.end());
-        Run* last = runs_.empty() ? nullptr : &runs_.back();
-        if (last && last->plain == p.plain && (p.plain || last->texture == p.texture) &&
-            last->first + last->count == first && last->clip.x == p.clip.x && last->clip.y == p.clip.y &&
-            last->clip.z == p.clip.z && last->clip.w == p.clip.w)
-          last->count += count;
-        else
-          runs_.push_back({p.texture, first, count, p.clip, p.plain});
+        AddRun({p.texture, first, static_cast<uint32_t>(p.indices.size()), p.clip, p.plain});
       }
 }
 

@@ -54,6 +54,8 @@ class UiListDrawer {
     ImVec4 clip;  // x0, y0, x1, y1 of the list
     bool plain = false;  // the font's white pixel only: drawn without the texture
   };
+  // Indices just added as a run, or the last run grown when they continue it.
+  void AddRun(const Run& run);
   // Uploads what was added and readies the programs with this projection.
   void Prepare(const Mat4& viewProj);
   void DrawRuns(bool clipped, int height);
