@@ -99,9 +99,7 @@ void Rigidbody::AddForce(const Vector3& force, ForceMode mode) {
 
 void Rigidbody::Sleep() {
   if (!Live() || isKinematic_) return;
-  state_->bullet->setLinearVelocity(btVector3(0, 0, 0));
-  state_->bullet->setAngularVelocity(btVector3(0, 0, 0));
-  state_->bullet->setActivationState(ISLAND_SLEEPING);
+  detail::WorldImpl::PutToSleep(*state_->bullet);
 }
 
 void Rigidbody::WakeUp() {

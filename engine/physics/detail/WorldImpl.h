@@ -280,6 +280,8 @@ class WorldImpl {
   void BodyModeChanged(Rigidbody& rigidbody);  // kinematic switch
   void BodySettingsChanged(Rigidbody& rigidbody);
   void SleepOnceAtRest(BodyState& b);
+  // Still and asleep where it is.
+  static void PutToSleep(btRigidBody& body);
   btRigidBody* BulletBody(const Rigidbody& rigidbody) const;
   // A body's compound is rebuilt once all the colliders switched on with it
   // are in: at the next call into the world of anything else, so every way
@@ -435,7 +437,6 @@ class WorldImpl {
   // always sleeps and wakes what is around it when it moves.
   void KinematicMoved(BodyState& b);
   void RestKinematicBodies();
-  static void PutToSleep(btRigidBody& body);
   // Before a step: the bodies put to sleep where they lie sleep on if they
   // lie on something, else wake.
   void SettleRestingBodies();
