@@ -381,15 +381,7 @@ void Engine::DestroyNow(GameObject* object) {
       Component* c = go->components_[i].get();
       if (c->woken_) Call(c, [](Component* x) { x->OnDestroy(); }, "OnDestroy");
     }
-  Transform* t = object->GetTransform();
-  if (t->parent_) {
-    std::erase(t->parent_->children_, t);
-    if (t->watchedBelow_) {
-      std::erase(t->parent_->watchedChildren_, t);
-      t->parent_->CountWatchers(-t->watchedBelow_);
-    }
-  }
-  t->parent_ = nullptr;
+  object->GetTransform()->LeaveParent();
   for (GameObject* go : subtree) {
     go->activeInHierarchy_ = false;
     for (auto& c : go->components_) {

@@ -68,6 +68,16 @@ void Transform::Unwatch(TransformWatcher& watcher) {
   CountWatchers(-1);
 }
 
+void Transform::LeaveParent() {
+  if (!parent_) return;
+  std::erase(parent_->children_, this);
+  if (watchedBelow_) {
+    std::erase(parent_->watchedChildren_, this);
+    parent_->CountWatchers(-watchedBelow_);
+  }
+  parent_ = nullptr;
+}
+
 void Transform::CountWatchers(int32_t delta) {
   for (Transform* t = this; t; t = t->parent_) {
     const bool was = t->watchedBelow_ > 0;
@@ -231,11 +241,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
   const Vector3 ws = LossyScale();
 
   if (parent_) {
-    std::erase(parent_->children_, this);
-    if (watchedBelow_) {
-      std::erase(parent_->watchedChildren_, this);
-      parent_->CountWatchers(-watchedBelow_);
-    }
+    LeaveParent();
   } else {
     // A copy made under a parent joined the roots last a moment ago.
     auto& roots = go->scene_->roots_;

@@ -104,6 +104,8 @@ class Transform final : public Component {
   // Keeps the count of watchers below each ancestor, and each ancestor's
   // list of the children with watchers at or below them.
   void CountWatchers(int32_t delta);
+  // Out of its parent's children, its watchers out of the ancestors' counts.
+  void LeaveParent();
   void WatchedChildChanged(Transform& child);
 
   Vector3 localPosition_;
