@@ -5,7 +5,6 @@
 #include <cmath>
 #include <cstddef>
 #include <memory>
-#include <typeinfo>
 
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
@@ -176,91 +175,99 @@ SceneDrawer::~SceneDrawer() {
   glDeleteBuffers(1, &blobBuffer_);
 }
 
-void SceneDrawer::Visit(const GameObject& object, const Mat4& parent, Frame& frame) {
-  if (!object.ActiveSelf()) return;
-  const Transform& t = *object.GetTransform();
-  const Mat4 world = parent * Mat4::TRS(t.LocalPosition(), t.LocalRotation(), t.LocalScale());
-  for (const auto& owned : object.Components()) {
-    const Component* c = owned.get();
-    if (typeid(*c) == typeid(MeshRenderer)) {
-      const auto& r = static_cast<const MeshRenderer&>(*c);
-      if (!r.IsEnabled()) continue;
-      ++stats_.renderers;
-      const int fine = static_cast<int>(r.mesh) * Details;
-      const Vector3 centre = world.Translation();
-      const float radius = meshes_[static_cast<size_t>(fine)].boundingRadius * MaxColumnLength(world);
-      const bool visible = frame.Visible(centre, radius);
-      const float depth = Vector3::Dot(centre - frame.cameraPosition, frame.cameraForward);
-      // Round shapes small on screen get fewer segments (flat ones have
-      // one version, so they share runs).
-      const float pixels = radius * frame.pixelsPerUnitAtOne / std::max(depth, 1e-3f);
-      const bool round = IsRound(r.mesh);
-      const int meshIndex = fine + (!round ? 0 : pixels < FarBelowPixels ? 2 : pixels < CoarseBelowPixels ? 1 : 0);
-      const bool outlined = object.Layer() == OutlineLayer;
-      bool drawn = false;
-      for (const Material& material : r.Materials()) {
-        const bool transparent = material.IsTransparent();
-        const bool label = material.surface == Material::Surface::Label;
-        if (object.isStatic && !transparent) {
-          scenery_.Add({&r, r.mesh, world, material.MainColor(), label ? Material::Surface::Plain : material.surface,
-                        material.surfaceScale, r.castShadows, r.scaleInLightmap});
-          continue;
-        }
-        Item item{SceneShaders::PatternFor(quality_, static_cast<int>(material.surface)), meshIndex, depth, {}};
-        std::copy(world.m.begin(), world.m.end(), item.instance.model);
-        Color main = material.MainColor();
-        float scale = material.surfaceScale;
-        // A label not painted yet shows its colour until it is.
-        if (label) {
-          const int layer = labels_ && visible ? labels_->Layer(material.label, material.labelIcon, main) : -1;
-          item.pattern = layer >= 0 ? SceneShaders::LabelPattern : 0;
-          if (layer >= 0) {
-            main = Color::White();
-            scale = static_cast<float>(layer);
-          }
-        }
-        if (!transparent) main.a = 1;
-        CopyColor(item.instance.color, main);
-        CopyColor(item.instance.emission, material.IsKeywordEnabled(Material::EmissionKeyword)
-                                              ? material.GetColor(Material::EmissionColorProperty)
-                                              : Color::Clear());
-        item.instance.surface[0] = static_cast<float>(material.surface);
-        item.instance.surface[1] = scale;
-        item.instance.surface[3] = 1;
-        // What is out of view still casts its shadow into it.
-        if (frame.high && !transparent && r.castShadows &&
-            Vector3::Distance(centre, frame.cameraPosition) < ShadowHalfExtent + ShadowAhead + radius) {
-          Item caster = item;
-          caster.mesh = fine + (round ? 1 : 0);
-          casters_.push_back(caster);
-        }
-        if (!visible) continue;
-        drawn = true;
-        (transparent ? transparent_ : opaque_).push_back(item);
-        if (outlined) outline_.push_back(item);
-      }
-      if (!drawn && !visible && !object.isStatic) ++stats_.culled;
-    } else if (typeid(*c) == typeid(Light)) {
-      const auto& light = static_cast<const Light&>(*c);
-      if (!light.IsEnabled()) continue;
-      const Color color = light.color * light.intensity;
-      if (light.type == Light::Type::Directional) {
-        if (frame.haveDirectional) continue;
-        frame.haveDirectional = true;
-        frame.lightDirection = t.Forward();
-        frame.lightColor = color;
-      } else if (static_cast<int>(frame.points.size()) < SceneShaders::MaxPointLights) {
-        // The fitting's size (its object's scale) softens what it casts.
-        const Vector3 half{std::min(world.Column(0).Magnitude() * 0.5f, 1.0f), 0,
-                           std::min(world.Column(2).Magnitude() * 0.5f, 1.0f)};
-        frame.points.push_back({world.Translation(), light.range, color, half});
-      }
-    } else if (typeid(*c) == typeid(BlobShadow)) {
-      const auto& blob = static_cast<const BlobShadow&>(*c);
-      if (blob.IsEnabled()) frame.blobs.push_back({world.Translation(), blob.radius, blob.strength});
-    }
+const Mat4& SceneDrawer::WorldOf(const Transform& t) {
+  // Objects come in the order of a walk through the hierarchy, so the next
+  // one mostly shares the last one's ancestors: only the rest is multiplied,
+  // in the same order as a walk from the roots down.
+  chain_.clear();
+  for (const Transform* at = &t; at; at = at->Parent()) chain_.push_back(at);
+  size_t kept = 0;
+  while (kept < path_.size() && kept < chain_.size() && path_[kept].transform == chain_[chain_.size() - 1 - kept])
+    ++kept;
+  path_.resize(kept);
+  static const Mat4 identity;
+  for (size_t depth = kept; depth < chain_.size(); ++depth) {
+    const Transform& at = *chain_[chain_.size() - 1 - depth];
+    const Mat4& parent = depth == 0 ? identity : path_[depth - 1].world;
+    path_.push_back({&at, parent * Mat4::TRS(at.LocalPosition(), at.LocalRotation(), at.LocalScale())});
   }
-  for (int i = 0; i < object.ChildCount(); ++i) Visit(*object.ChildObject(i), world, frame);
+  return path_.back().world;
+}
+
+void SceneDrawer::AddRenderer(const MeshRenderer& r, Frame& frame) {
+  const GameObject& object = *r.GetGameObject();
+  const Mat4& world = WorldOf(*object.GetTransform());
+  ++stats_.renderers;
+  const int fine = static_cast<int>(r.mesh) * Details;
+  const Vector3 centre = world.Translation();
+  const float radius = meshes_[static_cast<size_t>(fine)].boundingRadius * MaxColumnLength(world);
+  const bool visible = frame.Visible(centre, radius);
+  const float depth = Vector3::Dot(centre - frame.cameraPosition, frame.cameraForward);
+  // Round shapes small on screen get fewer segments (flat ones have
+  // one version, so they share runs).
+  const float pixels = radius * frame.pixelsPerUnitAtOne / std::max(depth, 1e-3f);
+  const bool round = IsRound(r.mesh);
+  const int meshIndex = fine + (!round ? 0 : pixels < FarBelowPixels ? 2 : pixels < CoarseBelowPixels ? 1 : 0);
+  const bool outlined = object.Layer() == OutlineLayer;
+  bool drawn = false;
+  for (const Material& material : r.Materials()) {
+    const bool transparent = material.IsTransparent();
+    const bool label = material.surface == Material::Surface::Label;
+    if (object.isStatic && !transparent) {
+      scenery_.Add({&r, r.mesh, world, material.MainColor(), label ? Material::Surface::Plain : material.surface,
+                    material.surfaceScale, r.castShadows, r.scaleInLightmap});
+      continue;
+    }
+    Item item{SceneShaders::PatternFor(quality_, static_cast<int>(material.surface)), meshIndex, depth, {}};
+    std::copy(world.m.begin(), world.m.end(), item.instance.model);
+    Color main = material.MainColor();
+    float scale = material.surfaceScale;
+    // A label not painted yet shows its colour until it is.
+    if (label) {
+      const int layer = labels_ && visible ? labels_->Layer(material.label, material.labelIcon, main) : -1;
+      item.pattern = layer >= 0 ? SceneShaders::LabelPattern : 0;
+      if (layer >= 0) {
+        main = Color::White();
+        scale = static_cast<float>(layer);
+      }
+    }
+    if (!transparent) main.a = 1;
+    CopyColor(item.instance.color, main);
+    CopyColor(item.instance.emission, material.IsKeywordEnabled(Material::EmissionKeyword)
+                                          ? material.GetColor(Material::EmissionColorProperty)
+                                          : Color::Clear());
+    item.instance.surface[0] = static_cast<float>(material.surface);
+    item.instance.surface[1] = scale;
+    item.instance.surface[3] = 1;
+    // What is out of view still casts its shadow into it.
+    if (frame.high && !transparent && r.castShadows &&
+        Vector3::Distance(centre, frame.cameraPosition) < ShadowHalfExtent + ShadowAhead + radius) {
+      Item caster = item;
+      caster.mesh = fine + (round ? 1 : 0);
+      casters_.push_back(caster);
+    }
+    if (!visible) continue;
+    drawn = true;
+    (transparent ? transparent_ : opaque_).push_back(item);
+    if (outlined) outline_.push_back(item);
+  }
+  if (!drawn && !visible && !object.isStatic) ++stats_.culled;
+}
+
+void SceneDrawer::AddLight(const Light& light, Frame& frame) {
+  const Color color = light.color * light.intensity;
+  if (light.type == Light::Type::Directional) {
+    if (frame.haveDirectional) return;
+    frame.haveDirectional = true;
+    frame.lightDirection = light.GetTransform()->Forward();
+    frame.lightColor = color;
+  } else if (static_cast<int>(frame.points.size()) < SceneShaders::MaxPointLights) {
+    // The fitting's size (its object's scale) softens what it casts.
+    const Mat4& world = WorldOf(*light.GetTransform());
+    const Vector3 half{std::min(world.Column(0).Magnitude() * 0.5f, 1.0f), 0,
+                       std::min(world.Column(2).Magnitude() * 0.5f, 1.0f)};
+    frame.points.push_back({world.Translation(), light.range, color, half});
+  }
 }
 
 void SceneDrawer::Upload() {
@@ -443,9 +450,15 @@ void SceneDrawer::Prepare(Engine& engine, const Camera* camera, int width, int h
   transparent_.clear();
   casters_.clear();
   scenery_.Begin();
-  const Mat4 identity;
-  for (Scene* scene : {&engine.ActiveScene(), &engine.PersistentScene()})
-    for (GameObject* root : scene->Roots()) Visit(*root, identity, frame);
+  path_.clear();
+  for (Component* c : engine.FindComponents(KindOf<Light>(), false))
+    if (c->IsEnabled()) AddLight(static_cast<const Light&>(*c), frame);
+  for (Component* c : engine.FindComponents(KindOf<BlobShadow>(), false))
+    if (c->IsEnabled()) frame.blobs.push_back({WorldOf(*c->GetTransform()).Translation(),
+                                                static_cast<const BlobShadow*>(c)->radius,
+                                                static_cast<const BlobShadow*>(c)->strength});
+  for (Component* c : engine.FindComponents(KindOf<MeshRenderer>(), false))
+    if (c->IsEnabled()) AddRenderer(static_cast<const MeshRenderer&>(*c), frame);
 
   StaticScenery::Lights lights;
   lights.ambient = RenderSettings::AmbientLight();

@@ -18,7 +18,9 @@
 namespace engine {
 class Camera;
 class Engine;
-class GameObject;
+class Light;
+class MeshRenderer;
+class Transform;
 }  // namespace engine
 
 namespace engine::gl {
@@ -105,7 +107,15 @@ class SceneDrawer {
   struct Programs;
   struct Frame;
 
-  void Visit(const GameObject& object, const Mat4& parent, Frame& frame);
+  struct PathStep {
+    const Transform* transform;
+    Mat4 world;
+  };
+
+  // The world placement, multiplied from the root down.
+  const Mat4& WorldOf(const Transform& t);
+  void AddRenderer(const MeshRenderer& r, Frame& frame);
+  void AddLight(const Light& light, Frame& frame);
   // One instanced draw per run of the same mesh (and pattern, when `use`
   // readies each pattern's program).
   void DrawRuns(const std::vector<Item>& items, size_t firstInstance, const std::function<void(int)>& use = {});
@@ -127,6 +137,8 @@ class SceneDrawer {
   GLuint blobVao_ = 0, blobCorners_ = 0, blobBuffer_ = 0;
   std::vector<Item> opaque_, outline_, transparent_, casters_;
   std::vector<Blob> blobs_;
+  std::vector<PathStep> path_;  // the last object's ancestors and their placements
+  std::vector<const Transform*> chain_;
   SceneDrawStats stats_;
 };
 
