@@ -39,7 +39,7 @@ class Wanderer : public engine::Component {
 
  protected:
   void Update() override {
-    if (!agent->HasDestination() || (!agent->PathPending() && agent->RemainingDistance() < 0.5f))
+    if (!agent->HasDestination() || (!agent->PathPending() && agent->RemainingDistanceBelow(0.5f)))
       agent->SetDestination(RandomFloorPoint());
   }
 };
