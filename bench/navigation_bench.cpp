@@ -61,30 +61,38 @@ void BuildRoom() {
     }
 }
 
-void SpawnWanderers(int64_t count) {
+void SpawnWanderers(int64_t count, bool avoidance = true) {
   for (int64_t i = 0; i < count; ++i) {
     GameObject* go = GameObject::Create("Shopper");
     go->GetTransform()->SetPosition(RandomFloorPoint());
     auto* wanderer = go->AddComponent<Wanderer>();
     wanderer->agent = go->AddComponent<engine::NavMeshAgent>();
+    wanderer->agent->obstacleAvoidance = avoidance;
   }
 }
 
 // One frame of exactly one fixed step, so one crowd update.
-void BM_NavigationCrowdStep(benchmark::State& state) {
+void CrowdStep(benchmark::State& state, bool avoidance) {
   engine::Log::SetEnabled(false);
   engine::Random::Seed(7);
   engine::Engine engine;
   BuildRoom();
   const int64_t agents = state.range(0);
-  SpawnWanderers(agents);
+  SpawnWanderers(agents, avoidance);
   engine.RunFor(3.0f, engine::Engine::FixedStep);  // spread out and walking
   for (auto _ : state) engine.Frame(engine::Engine::FixedStep);
   state.counters["per_agent"] =
       benchmark::Counter(static_cast<double>(agents), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
   engine::Log::SetEnabled(true);
 }
+
+// Walkers steering round each other.
+void BM_NavigationCrowdStep(benchmark::State& state) { CrowdStep(state, true); }
 BENCHMARK(BM_NavigationCrowdStep)->Arg(10)->Arg(50)->Arg(200)->Unit(benchmark::kMicrosecond);
+
+// Walkers following their paths alone, through each other.
+void BM_NavigationCrowdStepNoAvoidance(benchmark::State& state) { CrowdStep(state, false); }
+BENCHMARK(BM_NavigationCrowdStepNoAvoidance)->Arg(200)->Unit(benchmark::kMicrosecond);
 
 // Building the room's mesh and cutting the 40 crates.
 void BM_NavigationBuildRoom(benchmark::State& state) {

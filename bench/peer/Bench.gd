@@ -15,7 +15,7 @@ extends SceneTree
 # crates (this engine cannot build one while running), and 200 walkers, each
 # following its path to a random point at 3.5 m/s and asking for a new path
 # when it is within 0.5 m of the end. It has no avoidance between walkers;
-# ours steers around each other as well.
+# ours is timed both with avoidance and without.
 
 const BOX_SIZE = Vector3(0.7, 0.36, 0.55)
 const SPACING = 0.8

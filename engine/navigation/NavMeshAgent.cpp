@@ -15,6 +15,7 @@ NavMeshAgent::NavMeshAgent(const NavMeshAgent& other)
       radius(other.radius),
       height(other.height),
       updateRotation(other.updateRotation),
+      obstacleAvoidance(other.obstacleAvoidance),
       stopped_(other.stopped_) {}
 
 void NavMeshAgent::OnEnable() {

@@ -29,6 +29,9 @@ class NavMeshAgent final : public Component {
   float radius = 0.5f;            // m, between agents (walls: NavBuildSettings::agentRadius)
   float height = 2.0f;            // m
   bool updateRotation = true;     // turn the transform towards the velocity
+  // Off: follows its path as planned, neither steering round other walkers
+  // nor pushed by them (those with it on still steer round this one).
+  bool obstacleAvoidance = true;
 
   NavMeshAgent() = default;
   // Settings only (no destination); the copy joins the crowd itself when enabled.

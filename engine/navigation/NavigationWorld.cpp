@@ -379,6 +379,13 @@ struct NavigationWorld::Impl {
     p.separationWeight = 0.5f;
     p.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO |
                     DT_CROWD_OBSTACLE_AVOIDANCE | DT_CROWD_SEPARATION;
+    if (!a.obstacleAvoidance) {
+      // A range of nil gives it no neighbours, so nothing pushes it; those
+      // with avoidance still see it. It keeps to the corridor as planned: the
+      // per-frame shortcut by sight mends a line that others pushed it off.
+      p.collisionQueryRange = 0;
+      p.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_TOPO;
+    }
     p.obstacleAvoidanceType = 0;
     p.queryFilterType = 0;
     return p;
@@ -386,7 +393,8 @@ struct NavigationWorld::Impl {
 
   static bool SameParams(const dtCrowdAgentParams& a, const dtCrowdAgentParams& b) {
     return a.radius == b.radius && a.height == b.height && a.maxAcceleration == b.maxAcceleration &&
-           a.maxSpeed == b.maxSpeed && a.updateFlags == b.updateFlags;
+           a.maxSpeed == b.maxSpeed && a.updateFlags == b.updateFlags &&
+           a.collisionQueryRange == b.collisionQueryRange;
   }
 
   // Avoidance keeps a radius off the mesh's edges, but the mesh is already

@@ -549,6 +549,57 @@ TEST(NavigationAgent, WalkerGetsPastACustomerStandingInAnAisle) {
   }
 }
 
+// A walker without avoidance keeps to its line through another agent, and
+// an agent without it is not pushed by one that steers round it.
+TEST(NavigationAgent, WithoutAvoidanceAWalkerKeepsToItsPathThroughOthers) {
+  struct Case {
+    const char* what;
+    bool walkerAvoids, standingAvoids;
+  };
+  const Case cases[] = {
+      {"walker without, standing agent with", false, true},
+      {"walker with, standing agent without", true, false},
+      {"neither", false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Engine engine;
+    Floor();
+    // A hair off the walker's line, so that any push has a sideways part.
+    const Vector3 standingAt(0.15f, 0, 0);
+    GameObject* standing = Walker("Standing", standingAt);
+    standing->GetComponent<NavMeshAgent>()->obstacleAvoidance = c.standingAvoids;
+    GameObject* walker = Walker("Walker", {0, 0, -6});
+    auto* agent = walker->GetComponent<NavMeshAgent>();
+    agent->obstacleAvoidance = c.walkerAvoids;
+    engine.Frame(Frame);
+    ASSERT_TRUE(agent->SetDestination({0, 0, 6}));
+    Track track;
+    float standingMoved = 0;
+    const bool arrived = RunUntil(
+        engine,
+        [&] {
+          const Vector3 p = walker->GetTransform()->Position();
+          track.points.push_back(p);
+          standingMoved = std::max(standingMoved, Flat(standing->GetTransform()->Position(), standingAt));
+          return Flat(p, {0, 0, 6}) < 0.1f;
+        },
+        10);
+    SCOPED_TRACE(World(engine).DebugDump());
+    EXPECT_TRUE(arrived) << "held at " << Str(walker->GetTransform()->Position());
+    float aside = 0;
+    for (const Vector3& p : track.points) aside = std::max(aside, std::abs(p.x));
+    if (c.walkerAvoids) {
+      EXPECT_GT(aside, 0.3f) << "walked through the standing agent";
+    } else {
+      EXPECT_LT(aside, 1e-3f) << "was steered or pushed off its line";
+    }
+    if (!c.standingAvoids) {
+      EXPECT_LT(standingMoved, 1e-3f) << "the standing agent was pushed";
+    }
+  }
+}
+
 // ---------------------------------------------------------------- obstacles
 
 TEST(NavigationObstacle, CarvedCrateIsWalkedAroundAndTheRouteReopensWhenItGoes) {
