@@ -336,8 +336,7 @@ struct NavigationWorld::Impl {
     }
     if (!mesh.HasTiles()) return false;
     crowd = dtAllocCrowd();
-    const float maxRadius = std::max(1.0f, Settings().agentRadius * 2);
-    if (!crowd || !crowd->init(std::clamp(Settings().maxAgents, 1, 4096), maxRadius, mesh.Mesh())) {
+    if (!crowd || !crowd->init(std::clamp(Settings().maxAgents, 1, 4096), CrowdMaxRadius(), mesh.Mesh())) {
       Log::Error("navigation crowd could not be created");
       FreeCrowd();
       return false;
@@ -357,6 +356,9 @@ struct NavigationWorld::Impl {
       if (s.owner) Place(s);
     return true;
   }
+
+  // The crowd's neighbour grid has cells three times this across.
+  float CrowdMaxRadius() const { return std::max(1.0f, Settings().agentRadius * 2); }
 
   bool EnsureBuilt() {
     if (!built || world.dirty_) Build();
@@ -380,10 +382,14 @@ struct NavigationWorld::Impl {
     p.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO |
                     DT_CROWD_OBSTACLE_AVOIDANCE | DT_CROWD_SEPARATION;
     if (!a.obstacleAvoidance) {
-      // A range of nil gives it no neighbours, so nothing pushes it; those
-      // with avoidance still see it. It keeps to the corridor as planned: the
-      // per-frame shortcut by sight mends a line that others pushed it off.
-      p.collisionQueryRange = 0;
+      // No neighbours, so nothing pushes it; those with avoidance still see
+      // it. A range below minus half a grid cell turns the crowd's search box
+      // inside out, so it finds no one and costs nothing, and the walls it
+      // would gather for avoidance are refused at once (a range of nil
+      // gathered them afresh every frame). It keeps to the corridor as
+      // planned: the per-frame shortcut by sight mends a line that others
+      // pushed it off.
+      p.collisionQueryRange = -3 * CrowdMaxRadius();
       p.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_TOPO;
     }
     p.obstacleAvoidanceType = 0;
