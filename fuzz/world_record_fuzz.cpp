@@ -47,6 +47,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       if (alike(*removed) != (before > 0 ? before - 1 : 0)) std::abort();
     }
   }
+  {
+    // A pose given as text stores what the vectors would.
+    WorldRecord::Table byVectors, byText;
+    byVectors.Load(value);
+    byText.Load(value);
+    WorldRecord::PoseText text;
+    WorldRecord::FormatPose(text, position, position);
+    for (const WorldRecord::Record& r : WorldRecord::ReadAll(value)) {
+      byVectors.SavePose(r.name, r.icon, r.title, r.count, position, position);
+      byText.SavePose(r.name, r.icon, r.title, r.count, text);
+      if (byVectors.Value() != byText.Value()) std::abort();
+    }
+  }
   WorldRecord::Table table;
   table.Load(value);
   table.Add(line, 1);

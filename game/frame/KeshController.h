@@ -86,6 +86,9 @@ class KeshController : public engine::Component {
   void SaveDataObject(engine::GameObject* modelObject, std::string_view nameIcon, std::string_view itemTitle,
                       int32_t totalItems, std::string_view idInstance, const engine::Vector3& newPos,
                       const engine::Vector3& newRot, bool stMode);
+  // The same with the pose already in vector text (a box's record line has it).
+  void SaveDataObject(engine::GameObject* modelObject, std::string_view nameIcon, std::string_view itemTitle,
+                      int32_t totalItems, const WorldRecord::PoseText& pose);
   void UpdateDataObject(std::string_view id, int32_t removed, KeshBox* box);
   void RemoveObject(std::string_view id, const engine::GameObject* owner = nullptr);
   void LoadAllData();
@@ -150,6 +153,7 @@ class KeshController : public engine::Component {
   // the frame. Adding, lowering and removing records store at once.
   engine::Task StorePosesAtEndOfFrame();
   void StorePendingPoses();
+  void PosesSaved();  // after a pose save: the store at the frame's end, if it changed anything
 
   engine::AudioSource* MusicSource() const;
   void WatchSaving();

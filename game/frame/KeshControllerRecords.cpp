@@ -94,6 +94,18 @@ void KeshController::SaveDataObject(engine::GameObject* modelObject, std::string
   if (!modelObject) return;
   RecordTable().SavePose(modelObject->name, nameIcon, itemTitle, totalItems, newPos, newRot, &LogError,
                          HolderOf(modelObject));
+  PosesSaved();
+}
+
+void KeshController::SaveDataObject(engine::GameObject* modelObject, std::string_view nameIcon,
+                                    std::string_view itemTitle, int32_t totalItems,
+                                    const WorldRecord::PoseText& pose) {
+  if (!modelObject) return;
+  RecordTable().SavePose(modelObject->name, nameIcon, itemTitle, totalItems, pose, &LogError, HolderOf(modelObject));
+  PosesSaved();
+}
+
+void KeshController::PosesSaved() {
   if (!records_.Unsaved()) return;
   posesPending_ = true;
   // One waiting task a frame; a save after it ran (or after it ended with

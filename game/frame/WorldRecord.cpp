@@ -56,21 +56,23 @@ std::string FormatVector(const engine::Vector3& v) {
 
 namespace {
 
-// The three numbers of a vector text; `bare` gets the text without parentheses.
-std::optional<engine::Vector3> ReadVector(std::string_view text, std::string& bare) {
-  bare.clear();
+std::string WithoutParentheses(std::string_view text) {
+  std::string bare;
   bare.reserve(text.size());
   for (const char c : text)
     if (c != '(' && c != ')') bare += c;
+  return bare;
+}
 
+// The three numbers of a vector text without its parentheses.
+std::optional<engine::Vector3> ReadBare(std::string_view bare) {
   float parts[3];
   int found = 0;
   bool readable = true;
   size_t start = 0;
   for (;;) {
     const size_t end = bare.find(',', start);
-    const std::string_view part =
-        std::string_view(bare).substr(start, end == std::string::npos ? std::string::npos : end - start);
+    const std::string_view part = bare.substr(start, end == std::string_view::npos ? end : end - start);
     if (found < 3) {
       const auto number = engine::NumberText::ParseFloat(part);
       if (number)
@@ -79,19 +81,28 @@ std::optional<engine::Vector3> ReadVector(std::string_view text, std::string& ba
         readable = false;
     }
     ++found;
-    if (end == std::string::npos) break;
+    if (end == std::string_view::npos) break;
     start = end + 1;
   }
   if (found != 3 || !readable) return std::nullopt;
   return engine::Vector3(parts[0], parts[1], parts[2]);
 }
 
+// Parentheses are left out wherever they are; the form the game writes,
+// "(x, y, z)", reads without a copy.
+std::optional<engine::Vector3> ReadVector(std::string_view text) {
+  if (text.size() >= 2 && text.front() == '(' && text.back() == ')') {
+    const std::string_view inner = text.substr(1, text.size() - 2);
+    if (inner.find_first_of("()") == std::string_view::npos) return ReadBare(inner);
+  }
+  return ReadBare(WithoutParentheses(text));
+}
+
 }  // namespace
 
 engine::Vector3 ParseVector(std::string_view text, ErrorSink errors) {
-  std::string bare;
-  if (const auto v = ReadVector(text, bare)) return *v;
-  Report(errors, "Invalid Vector3 string: " + bare);
+  if (const auto v = ReadVector(text)) return *v;
+  Report(errors, "Invalid Vector3 string: " + WithoutParentheses(text));
   return engine::Vector3::Zero();
 }
 
@@ -123,6 +134,18 @@ std::string FormatLine(std::string_view name, std::string_view title, std::strin
   std::string line = FormatHead(name, title, icon, used, count);
   AppendPose(line, position, rotation);
   return line;
+}
+
+void FormatPose(PoseText& pose, const engine::Vector3& position, const engine::Vector3& rotation) {
+  pose.position = position;
+  pose.rotation = rotation;
+  pose.text.clear();
+  pose.rotationAt = AppendPose(pose.text, position, rotation);
+}
+
+std::string FormatLine(std::string_view name, std::string_view title, std::string_view icon, int32_t used,
+                       int32_t count, const PoseText& pose) {
+  return FormatHead(name, title, icon, used, count).append(pose.text);
 }
 
 std::string FormatLine(const Record& record) {
@@ -301,9 +324,8 @@ Table::Line Table::Parse(std::string text) {
     line.identity = IdentityKey(*head);
     line.owner = OwnerKey(head->name, head->title, head->icon, head->count);
     line.head = FormatHead(head->name, head->title, head->icon, head->used, head->count);
-    std::string bare;
-    const auto position = ReadVector(head->positionText, bare);
-    const auto rotation = ReadVector(head->rotationText, bare);
+    const auto position = ReadVector(head->positionText);
+    const auto rotation = ReadVector(head->rotationText);
     line.position = position.value_or(engine::Vector3::Zero());
     line.rotation = rotation.value_or(engine::Vector3::Zero());
     line.unreadable = !position || !rotation;
@@ -414,6 +436,17 @@ bool Table::Add(std::string_view line, Holder holder) {
 void Table::SavePose(std::string_view name, std::string_view icon, std::string_view title, int32_t count,
                      const engine::Vector3& position, const engine::Vector3& rotation, ErrorSink errors,
                      Holder holder) {
+  SavePose(name, icon, title, count, position, rotation, nullptr, errors, holder);
+}
+
+void Table::SavePose(std::string_view name, std::string_view icon, std::string_view title, int32_t count,
+                     const PoseText& pose, ErrorSink errors, Holder holder) {
+  SavePose(name, icon, title, count, pose.position, pose.rotation, &pose, errors, holder);
+}
+
+void Table::SavePose(std::string_view name, std::string_view icon, std::string_view title, int32_t count,
+                     const engine::Vector3& position, const engine::Vector3& rotation, const PoseText* given,
+                     ErrorSink errors, Holder holder) {
   // Lines that are not records are dropped here, unlike the other writers.
   if (nonRecords_ > 0) {
     std::erase_if(lines_, [](const Line& line) { return !line.isRecord; });
@@ -438,18 +471,29 @@ void Table::SavePose(std::string_view name, std::string_view icon, std::string_v
   if (samePosition && sameRotation) return;
   // Only the pose changes: the keys, the head and the holder stay, and the
   // pose is kept as the new text reads.
-  std::string text;
-  text.reserve(line.head.size() + 64);
-  text = line.head;
-  const size_t rotationAt =
-      AppendPose(text, samePosition ? oldPosition : position, sameRotation ? oldRotation : rotation);
+  std::string& text = scratch_;
+  text.assign(line.head);
+  if (samePosition)
+    AppendVector(text, oldPosition);
+  else if (given)
+    text.append(given->PositionText());
+  else
+    AppendVector(text, position);
+  text += '/';
+  const size_t rotationAt = text.size();
+  if (sameRotation)
+    AppendVector(text, oldRotation);
+  else if (given)
+    text.append(given->RotationText());
+  else
+    AppendVector(text, rotation);
   const std::string_view view(text);
-  const auto newPosition = ReadVector(view.substr(line.head.size(), rotationAt - 1 - line.head.size()), scratch_);
-  const auto newRotation = ReadVector(view.substr(rotationAt), scratch_);
+  const auto newPosition = ReadVector(view.substr(line.head.size(), rotationAt - 1 - line.head.size()));
+  const auto newRotation = ReadVector(view.substr(rotationAt));
   line.position = newPosition.value_or(engine::Vector3::Zero());
   line.rotation = newRotation.value_or(engine::Vector3::Zero());
   line.unreadable = !newPosition || !newRotation;
-  line.text = std::move(text);
+  line.text.swap(text);
   Changed();
 }
 

@@ -44,9 +44,23 @@ std::string FormatVector(const engine::Vector3& v);
 // `errors` (when given) and reads as (0, 0, 0).
 engine::Vector3 ParseVector(std::string_view text, ErrorSink errors = nullptr);
 
+// A pose in vector text, formatted once for both who need it: the record line
+// that shows it and the pose save that stores it.
+struct PoseText {
+  engine::Vector3 position, rotation;
+  std::string text;  // the position's text, "/", the rotation's
+  size_t rotationAt = 0;
+  std::string_view PositionText() const { return std::string_view(text).substr(0, rotationAt - 1); }
+  std::string_view RotationText() const { return std::string_view(text).substr(rotationAt); }
+};
+// Reuses the room `pose` has.
+void FormatPose(PoseText& pose, const engine::Vector3& position, const engine::Vector3& rotation);
+
 // A record line in field order, integers in decimal.
 std::string FormatLine(std::string_view name, std::string_view title, std::string_view icon, int32_t used,
                        int32_t count, const engine::Vector3& position, const engine::Vector3& rotation);
+std::string FormatLine(std::string_view name, std::string_view title, std::string_view icon, int32_t used,
+                       int32_t count, const PoseText& pose);
 std::string FormatLine(const Record& record);
 
 // A line with at least seven fields whose used flag and count read as whole
@@ -133,6 +147,9 @@ class Table {
   void SavePose(std::string_view name, std::string_view icon, std::string_view title, int32_t count,
                 const engine::Vector3& position, const engine::Vector3& rotation, ErrorSink errors = nullptr,
                 Holder holder = 0);
+  // The same with the pose already in vector text.
+  void SavePose(std::string_view name, std::string_view icon, std::string_view title, int32_t count,
+                const PoseText& pose, ErrorSink errors = nullptr, Holder holder = 0);
   // The new count, or nothing when `line` is no record or none matches.
   std::optional<int32_t> LowerCount(std::string_view line, int32_t removed, ErrorSink errors = nullptr,
                                     Holder holder = 0);
@@ -155,6 +172,9 @@ class Table {
   using Index = std::unordered_map<std::string, std::vector<size_t>>;
 
   static Line Parse(std::string text);
+  void SavePose(std::string_view name, std::string_view icon, std::string_view title, int32_t count,
+                const engine::Vector3& position, const engine::Vector3& rotation, const PoseText* given,
+                ErrorSink errors, Holder holder);
   void Reindex() const;
   // The line of `key` in `index` that `holder` holds, else the first of
   // `key` nobody holds, preferring one whose text is `exact`; that one is
@@ -176,7 +196,7 @@ class Table {
   mutable Index byIdentity_, byOwner_;
   mutable std::unordered_map<Holder, size_t> byHolder_;
   mutable bool indexStale_ = true;
-  std::string scratch_;  // reading a vector text
+  std::string scratch_;  // the last text a pose save replaced, kept for its room
 };
 
 }  // namespace WorldRecord

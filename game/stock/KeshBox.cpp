@@ -95,9 +95,8 @@ void KeshBox::RefreshRecord() {
   c.icon = IconItem.name;
   c.used = IsUsed;
   c.count = CountItems;
-  c.position = t->Position();
-  c.rotation = t->EulerAngles();
-  c.line = WorldRecord::FormatLine(name, ItemName, IconItem.name, IsUsed, CountItems, c.position, c.rotation);
+  WorldRecord::FormatPose(c.pose, t->Position(), t->EulerAngles());
+  c.line = WorldRecord::FormatLine(name, ItemName, IconItem.name, IsUsed, CountItems, c.pose);
 }
 
 void KeshBox::LateUpdate() {
@@ -114,13 +113,12 @@ void KeshBox::LateUpdate() {
     Register();
     return;
   }
-  const Vector3 position = record_.position;
-  const Vector3 rotation = record_.rotation;
-  if (position == PositionMe && rotation == RotationMe) return;
+  const WorldRecord::PoseText& pose = record_.pose;
+  if (pose.position == PositionMe && pose.rotation == RotationMe) return;
   if (BoxInUse) return;
-  controller->SaveDataObject(GetGameObject(), IconItem.name, ItemName, CountItems, "", position, rotation, false);
-  PositionMe = position;
-  RotationMe = rotation;
+  controller->SaveDataObject(GetGameObject(), IconItem.name, ItemName, CountItems, pose);
+  PositionMe = pose.position;
+  RotationMe = pose.rotation;
 }
 
 void KeshBox::Register() {
@@ -129,8 +127,7 @@ void KeshBox::Register() {
   RefreshRecord();
   IDInformation = record_.line;
   controller->AddDataObject(IDInformation, GetGameObject());
-  controller->SaveDataObject(GetGameObject(), IconItem.name, ItemName, CountItems, "", record_.position,
-                             record_.rotation, false);
+  controller->SaveDataObject(GetGameObject(), IconItem.name, ItemName, CountItems, record_.pose);
   // PositionMe stays as it was, so the next late step saves once more.
   IsAdded = true;
 }

@@ -13,6 +13,7 @@
 #include "engine/core/Vector3.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/ui/Sprite.h"
+#include "game/frame/WorldRecord.h"
 
 class KeshController;
 namespace engine {
@@ -130,7 +131,7 @@ class KeshBox : public engine::Component {
     std::string name, title, icon;
     int32_t used = 0, count = 0;
     std::string line;
-    engine::Vector3 position, rotation;
+    WorldRecord::PoseText pose;
   };
   void RefreshRecord();
   RecordCache record_;

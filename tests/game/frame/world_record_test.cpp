@@ -175,6 +175,51 @@ TEST_F(WorldRecordTest, PoseSaveOverAnUnreadableRotationWritesTheNewOne) {
   EXPECT_EQ(reported, std::vector<std::string>{"Invalid Vector3 string: 0.00, 90.00"});
 }
 
+// A pose handed over in vector text stores what the two vectors would: the
+// kept vector written from its stored value, not from the text given.
+TEST_F(WorldRecordTest, PoseSaveGivenItsTextStoresWhatTheVectorsWould) {
+  const std::string head = "Shelf/货架/icon_shelf/0/0/";
+  const std::string stored[] = {
+      head + "(1.00, 0.00, 1.00)/(0.00, 0.004999, 0.00)",
+      "Shelf/货架/icon_shelf/0/ 0/(1.5, 2, 3)/(0, 90, 0)",
+      head + "(1.00, 0.00, 1.00)/(0.00, 90.00)",
+      head + "((1.00), 0.00, 1.00)/(0.00, 90.00, 0.00)",
+  };
+  struct Pose {
+    Vector3 position, rotation;
+  };
+  const Pose poses[] = {
+      {{1, 0, 1}, {0, 0.005001f, 0}},       // rotation within tolerance of a text that writes otherwise
+      {{1.5f, 2.000001f, 3}, {0, 180, 0}},  // the position kept
+      {{2, 0, 1}, {0, 0.005001f, 0}},       // the position moved, the rotation kept
+      {{-3.004f, 0.5f, 7}, {0, 270, 1}},    // both moved
+      {{1, 0, 1}, {0, 90, 0}},
+  };
+  for (const std::string& value : stored)
+    for (const Pose& first : poses)
+      for (const Pose& second : poses) {
+        SCOPED_TRACE(value);
+        WorldRecord::Table byVectors, byText;
+        byVectors.Load(value);
+        byText.Load(value);
+        WorldRecord::PoseText text;
+        for (const Pose& pose : {first, second}) {
+          byVectors.SavePose("Shelf", "icon_shelf", "货架", 0, pose.position, pose.rotation, &Collect);
+          WorldRecord::FormatPose(text, pose.position, pose.rotation);
+          byText.SavePose("Shelf", "icon_shelf", "货架", 0, text, &Collect);
+          ASSERT_EQ(byText.Value(), byVectors.Value());
+          EXPECT_EQ(byText.Unsaved(), byVectors.Unsaved());
+        }
+      }
+  WorldRecord::Table table;
+  table.Load(stored[0]);
+  WorldRecord::PoseText text;
+  WorldRecord::FormatPose(text, {2, 0, 1}, {0, 0.005001f, 0});
+  EXPECT_EQ(text.text, "(2.00, 0.00, 1.00)/(0.00, 0.01, 0.00)");
+  table.SavePose("Shelf", "icon_shelf", "货架", 0, text);
+  EXPECT_EQ(table.Value(), head + "(2.00, 0.00, 1.00)/(0.00, 0.00, 0.00)");
+}
+
 TEST_F(WorldRecordTest, LoweringACountRewritesTheFirstMatchWithTheGivenPose) {
   // The box's own line: same identity, newer pose.
   const std::string boxLine = "Interactive Box/可乐/icon_cola/0/12/(3.00, 0.00, 3.00)/(0.00, 0.00, 0.00)";
