@@ -84,6 +84,7 @@ Launch::Launch(const Options& options) {
   previousHost_ = engine::HostBridge::SetHost(options.host == "desktop" ? std::make_unique<DesktopHost>() : nullptr);
 
   engine_ = std::make_unique<engine::Engine>();
+  engine_->SetKeepFolder(dataDir_);
   engine::Input::SetTouchControls(options.touch);
   engine_->SetBuildOrder(std::move(buildOrder));
   if (options.quality != "auto")

@@ -45,7 +45,8 @@ std::string StartScene(const Options& options);
 // the old store is set aside first), whose values the game could not use
 // are put back to a new shop's; the seed; the host
 // application (--host; the one before comes back when the launch ends);
-// then an engine with the build order and the first scene loaded. Platform errors
+// then an engine that keeps what it can use again in the data folder, with
+// the build order and the first scene loaded. Platform errors
 // (content::CatalogError, engine::StoreError) are thrown from here.
 class Launch {
  public:

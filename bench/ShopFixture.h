@@ -7,6 +7,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -38,9 +39,11 @@ inline std::shared_ptr<const content::CatalogData> Catalog() {
   return catalog;
 }
 
-// A new engine with the game's scenes, the shop not yet loaded.
-inline std::unique_ptr<engine::Engine> ShopEngine() {
+// A new engine with the game's scenes, the shop not yet loaded; `keep` is
+// its data folder, where it keeps what it can use again.
+inline std::unique_ptr<engine::Engine> ShopEngine(const std::filesystem::path& keep = {}) {
   auto engine = std::make_unique<engine::Engine>();
+  engine->SetKeepFolder(keep);
   engine->SetBuildOrder(content::Scenes::BuildOrder(Catalog()));
   return engine;
 }

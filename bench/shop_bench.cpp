@@ -2,14 +2,21 @@
 // boxes and shelf units, and one frame of a shop full of boxes at rest.
 #include <benchmark/benchmark.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "bench/ShopFixture.h"
 #include "engine/core/Find.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
+#include "engine/navigation/NavigationWorld.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/storage/MemoryStore.h"
 #include "engine/storage/Prefs.h"
@@ -79,11 +86,43 @@ void FillStore(engine::KeyValueStore& store, int32_t records) {
   store.SetString(KeshRef::ContainerGamePlay, WorldRecord::JoinLines(lines));
 }
 
+// A data folder for this process's start-ups.
+struct DataFolder {
+  std::filesystem::path path = std::filesystem::temp_directory_path() / ("kesh-bench-" + std::to_string(getpid()));
+  DataFolder() { std::filesystem::create_directories(path); }
+  ~DataFolder() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path, ignored);
+  }
+};
+
+// The shop a player restores was started before, and its data folder keeps
+// what that start worked out (the mesh of the fixed scenery). Started once
+// in a child process, so that the timed start-ups still meet fresh memory
+// as a player's first start-up does.
+void StartedBefore(const std::filesystem::path& folder, int32_t records) {
+  const pid_t child = fork();
+  if (child == 0) {
+    engine::MemoryStore store;
+    engine::Prefs::Scope scope(store);
+    FillStore(store, records);
+    auto engine = bench::ShopEngine(folder);
+    engine->LoadSceneNow(content::ShopScene::Name);
+    engine->Frame(FrameTime);
+    std::_Exit(0);
+  }
+  int status = 0;
+  if (child > 0) waitpid(child, &status, 0);
+}
+
 // From loading the scene until every restored box and shelf unit has
-// registered itself and the shelves have reloaded their goods.
-void BM_ShopStartup(benchmark::State& state) {
+// registered itself and the shelves have reloaded their goods; `started`:
+// the shop was started before in this data folder.
+void ShopStartup(benchmark::State& state, bool started) {
   engine::Log::SetEnabled(false);
   const int32_t records = static_cast<int32_t>(state.range(0));
+  DataFolder folder;
+  if (started) StartedBefore(folder.path, records);
   for (auto _ : state) {
     state.PauseTiming();
     engine::MemoryStore store;
@@ -93,7 +132,8 @@ void BM_ShopStartup(benchmark::State& state) {
     // first customer comes in, and so which boxes it wakes, would depend on
     // the runs before.
     engine::Random::Seed(1);
-    auto engine = bench::ShopEngine();
+    if (!started) std::filesystem::remove(folder.path / "navigation-mesh.kept");
+    auto engine = bench::ShopEngine(folder.path);
     state.ResumeTiming();
 
     engine->LoadSceneNow(content::ShopScene::Name);
@@ -108,6 +148,7 @@ void BM_ShopStartup(benchmark::State& state) {
     for (KeshBox* box : engine::FindObjectsOfType<KeshBox>())
       if (auto* body = box->GetGameObject()->GetComponent<engine::Rigidbody>(); body && !body->IsSleeping()) ++awake;
     state.counters["boxes_awake"] = awake;
+    state.counters["mesh_kept"] = engine->GetSubsystem<engine::NavigationWorld>().KeptBuildCount();
     engine.reset();
     state.ResumeTiming();
   }
@@ -115,7 +156,11 @@ void BM_ShopStartup(benchmark::State& state) {
       static_cast<double>(records), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
   engine::Log::SetEnabled(true);
 }
+void BM_ShopStartup(benchmark::State& state) { ShopStartup(state, true); }
 BENCHMARK(BM_ShopStartup)->Arg(100)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond)->Iterations(2);
+// The same shop started in a data folder that keeps nothing yet.
+void BM_ShopStartupInANewFolder(benchmark::State& state) { ShopStartup(state, false); }
+BENCHMARK(BM_ShopStartupInANewFolder)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 // A shop with `boxes` boxes of chips (twelve kinds of count) lying side by
 // side on the floor, loaded and settled, and nobody walking in it.

@@ -1,12 +1,14 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <typeindex>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "engine/core/ComponentIndex.h"
@@ -106,6 +108,12 @@ class Engine {
   }
 
   // --- subsystems ---------------------------------------------------------
+  // Where subsystems keep what they worked out from a scene, to use again at
+  // the next start instead of working it out anew (the navigation mesh of
+  // the fixed scenery); nothing is kept while it is empty. What is read back
+  // must match exactly the inputs it came from, or it is not used.
+  void SetKeepFolder(std::filesystem::path folder) { keepFolder_ = std::move(folder); }
+  const std::filesystem::path& KeepFolder() const { return keepFolder_; }
   template <class S>
   S& GetSubsystem() {
     auto it = subsystems_.find(typeid(S));
@@ -224,6 +232,7 @@ class Engine {
 
   std::unordered_map<std::type_index, std::unique_ptr<Subsystem>> subsystems_;
   std::vector<Subsystem*> subsystemOrder_;
+  std::filesystem::path keepFolder_;
 
   double time_ = 0;
   float deltaTime_ = 1.0f / 60.0f;

@@ -22,6 +22,8 @@ namespace engine {
 
 namespace {
 
+// In the engine's keep folder: the packed tiles of the last mesh built there.
+constexpr const char* KeptMeshFile = "navigation-mesh.kept";
 // How far an arrived agent may be pushed before naming its destination again sends it back.
 constexpr float ArrivedSlack = 0.3f;
 
@@ -330,7 +332,10 @@ struct NavigationWorld::Impl {
     built = true;
     world.dirty_ = false;
     ++world.buildCount_;
-    if (!mesh.Build(Settings(), boxes, error)) {
+    const std::filesystem::path& folder = world.engine_.KeepFolder();
+    const bool made = mesh.Build(Settings(), boxes, folder.empty() ? folder : folder / KeptMeshFile, error);
+    if (mesh.LayersWereKept()) ++world.keptBuildCount_;
+    if (!made) {
       Log::Error("navigation mesh build failed: " + error);
       return false;
     }

@@ -75,6 +75,10 @@ class NavigationWorld final : public Subsystem {
   bool IsDirty() const { return dirty_; }
   // Times the mesh was built since this world was created.
   int32_t BuildCount() const { return buildCount_; }
+  // Of those, the builds that read the tiles kept in the engine's keep
+  // folder by an earlier build from exactly the same scenery and settings
+  // instead of cutting them again (the same mesh, bit for bit).
+  int32_t KeptBuildCount() const { return keptBuildCount_; }
   // Extra fixed geometry, for scenes or tests without colliders; kept across
   // rebuilds until cleared. Marks the mesh dirty.
   void AddStaticBox(const NavBox& box);
@@ -138,6 +142,7 @@ class NavigationWorld final : public Subsystem {
   std::unique_ptr<Impl> impl_;
   bool dirty_ = true;
   int32_t buildCount_ = 0;
+  int32_t keptBuildCount_ = 0;
 };
 
 }  // namespace engine

@@ -12,6 +12,7 @@
 #include <map>
 
 #include "engine/core/NumberText.h"
+#include "engine/navigation/detail/KeptLayers.h"
 
 namespace engine::detail {
 
@@ -121,11 +122,6 @@ TriangleSoup Triangulate(const std::vector<NavBox>& boxes) {
     }
   return soup;
 }
-
-struct TileLayerData {
-  unsigned char* data = nullptr;
-  int size = 0;
-};
 
 // Owns the Recast intermediates of one tile.
 struct TileScratch {
@@ -248,6 +244,23 @@ std::string CheckSettings(const NavBuildSettings& s) {
   return {};
 }
 
+// Everything the layers are rasterised from, byte for byte. Bump the first
+// number whenever RasterizeTile's steps change.
+std::string LayerKey(const rcConfig& cfg, const TriangleSoup& soup, const std::vector<unsigned char>& areas) {
+  static_assert(sizeof(rcConfig) == 23 * 4, "every field of rcConfig goes into the key");
+  constexpr uint32_t Steps = 1;
+  std::string key;
+  auto put = [&key](const void* bytes, size_t count) { key.append(static_cast<const char*>(bytes), count); };
+  const uint32_t head[4] = {Steps, static_cast<uint32_t>(MaxLayersPerTile), static_cast<uint32_t>(soup.verts.size()),
+                            static_cast<uint32_t>(soup.tris.size())};
+  put(head, sizeof(head));
+  put(&cfg, sizeof(cfg));
+  put(soup.verts.data(), soup.verts.size() * sizeof(float));
+  put(soup.tris.data(), soup.tris.size() * sizeof(int));
+  put(areas.data(), areas.size());
+  return key;
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------- plug-ins
@@ -310,8 +323,10 @@ void TileCacheMesh::Clear() {
   pendingTiles_.clear();
 }
 
-bool TileCacheMesh::Build(const NavBuildSettings& settings, const std::vector<NavBox>& boxes, std::string& error) {
+bool TileCacheMesh::Build(const NavBuildSettings& settings, const std::vector<NavBox>& boxes,
+                          const std::filesystem::path& keptFile, std::string& error) {
   Clear();
+  layersWereKept_ = false;
   error = CheckSettings(settings);
   if (!error.empty()) return false;
   TriangleSoup soup = Triangulate(boxes);
@@ -368,16 +383,22 @@ bool TileCacheMesh::Build(const NavBuildSettings& settings, const std::vector<Na
                           soup.tris.data(), static_cast<int>(areas.size()), areas.data());
 
   std::vector<TileLayerData> layers;
-  auto freeLayers = [&] {
-    for (auto& l : layers) dtFree(l.data);
-    layers.clear();
-  };
-  for (int z = 0; z < th; ++z)
-    for (int x = 0; x < tw; ++x)
-      if (!RasterizeTile(ctx, soup, areas, cfg, x, z, compressor_, layers, error)) {
-        freeLayers();
-        return false;
-      }
+  auto freeLayers = [&] { FreeLayers(layers); };
+  const std::string key = keptFile.empty() ? std::string() : LayerKey(cfg, soup, areas);
+  if (!keptFile.empty())
+    if (auto kept = ReadKeptLayers(keptFile, key, {tw, th, MaxLayersPerTile, cfg.tileSize})) {
+      layers = std::move(*kept);
+      layersWereKept_ = true;
+    }
+  if (!layersWereKept_) {
+    for (int z = 0; z < th; ++z)
+      for (int x = 0; x < tw; ++x)
+        if (!RasterizeTile(ctx, soup, areas, cfg, x, z, compressor_, layers, error)) {
+          freeLayers();
+          return false;
+        }
+    if (!keptFile.empty()) KeepLayers(keptFile, key, layers);
+  }
   tilesX_ = tw;
   tilesZ_ = th;
   if (layers.empty()) return true;

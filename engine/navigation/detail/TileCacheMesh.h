@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -62,7 +63,12 @@ class TileCacheMesh {
 
   // Rasterises the boxes (top faces walkable, everything else blocks).
   // Returns false with a message on failure; an empty scene succeeds with no tiles.
-  bool Build(const NavBuildSettings& settings, const std::vector<NavBox>& boxes, std::string& error);
+  // With a kept file, the layers it holds for exactly these inputs are used
+  // instead of rasterising; otherwise the new ones are kept in it.
+  bool Build(const NavBuildSettings& settings, const std::vector<NavBox>& boxes, const std::filesystem::path& keptFile,
+             std::string& error);
+  // Whether the last build's layers were read back from the kept file.
+  bool LayersWereKept() const { return layersWereKept_; }
   bool HasTiles() const { return tileCount_ > 0; }
   void Clear();
 
@@ -105,6 +111,7 @@ class TileCacheMesh {
   int tileCount_ = 0;
   int pendingRequests_ = 0;
   bool upToDate_ = true;
+  bool layersWereKept_ = false;
   uint64_t revision_ = 0;
   // The tiles the pending requests touch.
   std::vector<dtCompressedTileRef> pendingTiles_;
