@@ -12,6 +12,7 @@
 #include "engine/core/Quaternion.h"
 #include "engine/core/Transform.h"
 #include "engine/render/BlobShadow.h"
+#include "engine/render/Camera.h"
 #include "engine/render/Light.h"
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
@@ -251,6 +252,39 @@ TEST_P(Lighting, SceneryCellsMergeWhereTheLightChangesEvenlyAndThePictureStaysTh
     EXPECT_LE(worst, 3) << "the most a channel changed (of 255)";
     EXPECT_LT(off, static_cast<int>(every.rgba.size()) / 50) << "channels that changed by more than one step";
     EXPECT_GT(every.DistinctColors(), 20u) << "the lamps' light shows";
+  }
+}
+
+TEST_P(Lighting, SceneryInsideAnotherSolidPieceIsLeftOut) {
+  // A green ground whose top runs 8 cm under the top of a grey floor slab
+  // covering part of it. From inside the slab (its own faces turn away from
+  // there) nothing of the ground is drawn; beside the slab the ground is;
+  // from above the floor shows in the middle and the ground around it.
+  const Color green{0.2f, 0.8f, 0.2f, 1}, grey{0.6f, 0.6f, 0.6f, 1};
+  for (RenderQuality q : {RenderQuality::Low, RenderQuality::High}) {
+    SCOPED_TRACE(Name(q));
+    Engine engine;
+    RenderSettings::SetQuality(q);
+    RenderSettings::SetAmbientLight({0.8f, 0.8f, 0.8f, 1});
+    AddMesh(MeshKind::Cube, {0, -0.18f, 0}, green, {24, 0.2f, 24})->GetGameObject()->isStatic = true;
+    AddMesh(MeshKind::Cube, {0, -0.1f, 0}, grey, {8, 0.2f, 8})->GetGameObject()->isStatic = true;
+    GameObject* cam = LookDown({0, 3, -6}, {0, 0, 0});
+    cam->GetComponent<Camera>()->nearClipPlane = 0.01f;
+    gl::FrameRenderer renderer;
+    auto greenish = [](const Color& c) { return c.g > c.r + 0.15f && c.g > c.b + 0.15f; };
+    auto shown = [&](const Vector3& eye, const Vector3& at) {
+      cam->GetTransform()->SetPosition(eye);
+      cam->GetTransform()->SetRotation(Quaternion::LookRotation(at - eye));
+      const Picture p = Render(engine, renderer, 160, 90);
+      return p.At(80, 45);
+    };
+    const Color inside = shown({0, -0.02f, 0}, {0, -1, 0.01f});
+    EXPECT_LT(Brightness(inside), 0.05f) << "the ground under the slab was drawn";
+    EXPECT_TRUE(greenish(shown({8, -0.02f, 0}, {8, -1, 0.01f}))) << "the ground beside the slab";
+    const Color floor = shown({0, 3, -6}, {0, 0, 0});
+    EXPECT_FALSE(greenish(floor));
+    EXPECT_GT(Brightness(floor), 0.2f);
+    EXPECT_TRUE(greenish(shown({0, 3, -12}, {0, 0, -8}))) << "the ground before the slab";
   }
 }
 

@@ -54,13 +54,18 @@ struct FaceLight {
   // The lines along one axis (u, or v with `alongV`) the light needs: from
   // each kept line, the next is the farthest one to which every line
   // between can be interpolated within `tolerance`.
-  std::vector<size_t> Needed(bool alongV, float tolerance) const {
+  // Lines marked in `kept` stay whatever the light.
+  std::vector<size_t> Needed(bool alongV, float tolerance, const std::vector<bool>& kept) const {
     const std::vector<float>& lines = alongV ? vs : us;
     const size_t across = alongV ? us.size() : vs.size();
     auto value = [&](size_t line, size_t k) -> const LightBake::Result& { return alongV ? At(k, line) : At(line, k); };
     std::vector<size_t> keep{0};
     for (size_t b = 2; b < lines.size(); ++b) {
       const size_t a = keep.back();
+      if (kept[b - 1]) {
+        keep.push_back(b - 1);
+        continue;
+      }
       bool fits = true;
       for (size_t i = a + 1; i < b && fits; ++i) {
         const float t = (lines[i] - lines[a]) / (lines[b] - lines[a]);
@@ -101,9 +106,12 @@ struct FaceLight {
 
 // Where the grid lines fall along an edge of `length` metres, 0 to 1:
 // cells of `cell` metres, refined by each edge and each contact (metres
-// along the edge) unless `coarse`.
-std::vector<float> GridLines(float length, float cell, bool coarse, std::vector<float> contacts) {
+// along the edge) unless `coarse`, and cut at the edges of what is hidden.
+std::vector<float> GridLines(float length, float cell, bool coarse, std::vector<float> contacts,
+                             const std::vector<float>& hiddenEdges) {
   std::vector<float> at{0, length};
+  for (float e : hiddenEdges)
+    if (e > 0 && e < length) at.push_back(e);
   for (float step : EdgeSteps)
     if (!coarse && length > 4 * step) at.insert(at.end(), {step, length - step});
   for (float c : contacts) {
@@ -126,6 +134,21 @@ std::vector<float> GridLines(float length, float cell, bool coarse, std::vector<
   if (out.back() < length) out.back() = length;
   for (float& v : out) v /= std::max(length, 1e-6f);
   return out;
+}
+
+// A face counts as inside a solid piece this far in from the piece's sides.
+constexpr float InsideMetres = 0.002f;
+
+// Part of a face in its own metres.
+struct Rect {
+  float u0, u1, v0, v1;
+};
+
+// Whether one of a box's axes runs along a unit direction.
+bool Aligned(const LightBake::Box& b, const Vector3& direction) {
+  for (const Vector3& axis : b.axes)
+    if (std::fabs(Vector3::Dot(axis, direction)) > 0.9999f) return true;
+  return false;
 }
 
 // How far a box reaches from its centre along a unit direction.
@@ -355,9 +378,38 @@ void StaticScenery::Tessellate(const Piece& piece, size_t pieceIndex, const std:
         uContacts.insert(uContacts.end(), {u - ru, u + ru});
         vContacts.insert(vContacts.end(), {v - rv, v + rv});
       }
+      // Where a ground runs inside another solid piece (under the plot's
+      // floor) it can never be seen: those cells are left out, their edges
+      // made lines that stay. Only faces looking up: on a wall, lines at
+      // the edges of what is set into it would carry that piece's shade
+      // far across the wall's large cells.
+      std::vector<Rect> hidden;
+      std::vector<float> uEdges, vEdges;
+      for (size_t k = 0; faceNormal.y > 0.7f && k < boxes.size(); ++k) {
+        if (k == pieceIndex || pieces_[k].mesh != MeshKind::Cube) continue;
+        const LightBake::Box& b = boxes[k];
+        if (!Aligned(b, faceNormal) || !Aligned(b, uDir)) continue;
+        const float d = Vector3::Dot(b.centre - centre, faceNormal);
+        if (std::fabs(d) >= Reach(b, faceNormal) - InsideMetres) continue;
+        const float u = Vector3::Dot(b.centre - origin, uDir), ru = Reach(b, uDir);
+        const float v = Vector3::Dot(b.centre - origin, vDir), rv = Reach(b, vDir);
+        const Rect r{std::max(u - ru, 0.0f), std::min(u + ru, size[ua]), std::max(v - rv, 0.0f), std::min(v + rv, size[va])};
+        if (r.u0 >= r.u1 || r.v0 >= r.v1) continue;
+        hidden.push_back(r);
+        uEdges.insert(uEdges.end(), {r.u0, r.u1});
+        vEdges.insert(vEdges.end(), {r.v0, r.v1});
+      }
       const float cell = CellMetres / std::max(piece.detail, 0.01f);
-      const std::vector<float> us = GridLines(size[ua], cell, coarse, uContacts);
-      const std::vector<float> vs = GridLines(size[va], cell, coarse, vContacts);
+      const std::vector<float> us = GridLines(size[ua], cell, coarse, uContacts, uEdges);
+      const std::vector<float> vs = GridLines(size[va], cell, coarse, vContacts, vEdges);
+      auto edgeLines = [](const std::vector<float>& lines, const std::vector<float>& edges, float length) {
+        std::vector<bool> kept(lines.size(), false);
+        for (float e : edges)
+          for (size_t i = 0; i < lines.size(); ++i)
+            if (std::fabs(lines[i] * length - e) < 1e-4f) kept[i] = true;
+        return kept;
+      };
+      const std::vector<bool> uKept = edgeLines(us, uEdges, size[ua]), vKept = edgeLines(vs, vEdges, size[va]);
       auto local = [&](size_t i, size_t j) {
         Vector3 l;
         l[axis] = 0.5f * side;
@@ -371,7 +423,8 @@ void StaticScenery::Tessellate(const Piece& piece, size_t pieceIndex, const std:
       for (size_t j = 0; j < vs.size(); ++j)
         for (size_t i = 0; i < us.size(); ++i) baked.push_back(bake_->At(m.TransformPoint(local(i, j)), faceNormal));
       const FaceLight light{us, vs, baked, std::max(Vector3::Dot(faceNormal, -sunTravel), 0.0f)};
-      std::vector<size_t> ku = light.Needed(false, lightTolerance_ * 0.5f), kv = light.Needed(true, lightTolerance_ * 0.5f);
+      std::vector<size_t> ku = light.Needed(false, lightTolerance_ * 0.5f, uKept),
+                          kv = light.Needed(true, lightTolerance_ * 0.5f, vKept);
       if (!light.Shows(ku, kv, lightTolerance_)) {
         ku.resize(us.size());
         kv.resize(vs.size());
@@ -387,6 +440,12 @@ void StaticScenery::Tessellate(const Piece& piece, size_t pieceIndex, const std:
       const uint32_t row = static_cast<uint32_t>(ku.size());
       for (uint32_t j = 0; j + 1 < kv.size(); ++j)
         for (uint32_t i = 0; i + 1 < row; ++i) {
+          const float u0 = us[ku[i]] * size[ua], u1 = us[ku[i + 1]] * size[ua];
+          const float v0 = vs[kv[j]] * size[va], v1 = vs[kv[j + 1]] * size[va];
+          if (std::any_of(hidden.begin(), hidden.end(), [&](const Rect& r) {
+                return u0 >= r.u0 - 1e-4f && u1 <= r.u1 + 1e-4f && v0 >= r.v0 - 1e-4f && v1 <= r.v1 + 1e-4f;
+              }))
+            continue;
           const uint32_t a = first + j * row + i;
           triangle(a, a + 1, a + row + 1);
           triangle(a, a + row + 1, a + row);

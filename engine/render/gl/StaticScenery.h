@@ -20,7 +20,7 @@ namespace engine::gl {
 // The scenery that never moves (objects marked static), drawn as one mesh
 // in world space: its faces cut into cells, finer at their edges and where
 // other pieces stand on them, each corner carrying the light baked for it (ambient occlusion, the soft light
-// of the lamps with the scenery's shadows, the sun's reach). Rebuilt only
+// of the lamps with the scenery's shadows, the sun's reach); cells inside another solid piece are left out. Rebuilt only
 // when a static piece comes, goes or the lights change; a change of colour
 // (the shop's tint) only refills the colours. Its triangles are kept in
 // chunks by place, so a frame draws only the chunks its view meets: a
