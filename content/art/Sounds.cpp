@@ -41,6 +41,31 @@ engine::AudioClipPtr Synth(const char* name, float seconds, float decay, const s
 
 float Tone(float t, float hz) { return std::sin(TwoPi * hz * t); }
 
+// A sine of `hz` from `start` seconds on, one sample at a time: a turn of
+// the last sample's phase rather than a sine of the time (the music's 16 s
+// took 40 ms of the first start-up that way, a tenth of that like this).
+class Wave {
+ public:
+  Wave(double hz, double start) {
+    const double phase = 2 * Pi * std::fmod(hz * start, 1.0), step = 2 * Pi * hz / Rate;
+    cos_ = std::cos(phase);
+    sin_ = std::sin(phase);
+    stepCos_ = std::cos(step);
+    stepSin_ = std::sin(step);
+  }
+  double Next() {
+    const double now = sin_;
+    const double c = cos_ * stepCos_ - sin_ * stepSin_;
+    sin_ = sin_ * stepCos_ + cos_ * stepSin_;
+    cos_ = c;
+    return now;
+  }
+
+ private:
+  static constexpr double Pi = 3.14159265358979323846;
+  double cos_, sin_, stepCos_, stepSin_;
+};
+
 engine::AudioClipPtr Notes(const char* name, const std::vector<float>& hz, float step, float decay) {
   const float seconds = step * static_cast<float>(hz.size()) + 0.4f;
   return Synth(name, seconds, 0, [=](float t) {
@@ -140,23 +165,23 @@ engine::AudioClipPtr Sounds::BigBox() {
 }
 
 engine::AudioClipPtr Sounds::Music() {
-  // A calm eight-bar loop: a plucked arpeggio over a soft bass.
+  // A calm eight-bar loop: a plucked arpeggio over a soft bass, the bass
+  // held for a bar, each pluck for a beat.
   static auto clip = [] {
-    const std::vector<float> roots{261.63f, 220.0f, 174.61f, 196.0f};
-    const float beat = 0.25f, bar = beat * 8;
-    const float seconds = bar * 8;
-    const size_t count = static_cast<size_t>(seconds * Rate);
-    std::vector<float> samples(count);
-    for (size_t i = 0; i < count; ++i) {
-      const float t = static_cast<float>(i) / Rate;
-      const size_t barIndex = static_cast<size_t>(t / bar) % roots.size();
-      const float root = roots[barIndex];
-      const float inBeat = std::fmod(t, beat);
-      const int step = static_cast<int>(std::fmod(t, bar) / beat);
-      const float ratios[8] = {1.0f, 1.25f, 1.5f, 2.0f, 1.5f, 1.25f, 1.0f, 1.5f};
-      const float pluck = 0.18f * Tone(inBeat, root * ratios[step]) * std::exp(-inBeat * 9);
-      const float bass = 0.12f * Tone(t, root * 0.5f);
-      samples[i] = pluck + bass;
+    const float roots[4] = {261.63f, 220.0f, 174.61f, 196.0f};
+    const float ratios[8] = {1.0f, 1.25f, 1.5f, 2.0f, 1.5f, 1.25f, 1.0f, 1.5f};
+    constexpr size_t BeatSamples = engine::AudioClip::SampleRate / 4, Beats = 8 * 8;
+    const double fade = std::exp(-9.0 / Rate);
+    std::vector<float> samples(BeatSamples * Beats);
+    float* out = samples.data();
+    Wave bass(0, 0);
+    for (size_t beat = 0; beat < Beats; ++beat) {
+      const float root = roots[(beat / 8) % 4];
+      if (beat % 8 == 0) bass = Wave(root * 0.5f, static_cast<double>(beat * BeatSamples) / Rate);
+      Wave pluck(root * ratios[beat % 8], 0);
+      double decay = 1;
+      for (size_t i = 0; i < BeatSamples; ++i, decay *= fade)
+        *out++ = static_cast<float>(0.18 * pluck.Next() * decay + 0.12 * bass.Next());
     }
     return engine::AudioClip::FromSamples("music_loop", std::move(samples));
   }();
