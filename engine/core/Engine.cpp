@@ -436,9 +436,15 @@ void Engine::DontDestroyOnLoad(GameObject* object) {
 
 GameObject* Engine::CloneHierarchy(const GameObject* original, Scene* scene) {
   CloneContext context;
+  // The copy's handle blocks in one allocation (a box of goods is some fifty
+  // objects and a hundred components); each handle keeps the whole run alive.
+  size_t count = 0;
+  original->ForEachInHierarchy([&](GameObject* go) { count += 1 + go->components_.size(); });
+  const auto blocks = std::make_shared<HandleBlock[]>(count);
+  size_t next = 0;
   original->ForEachInHierarchy([&](GameObject* go) {
-    context.Map(go->Handle().get(), std::make_shared<HandleBlock>());
-    for (auto& c : go->components_) context.Map(c->Handle().get(), std::make_shared<HandleBlock>());
+    context.Map(go->Handle().get(), std::shared_ptr<HandleBlock>(blocks, &blocks[next++]));
+    for (auto& c : go->components_) context.Map(c->Handle().get(), std::shared_ptr<HandleBlock>(blocks, &blocks[next++]));
   });
 
   std::vector<GameObject*> created;
