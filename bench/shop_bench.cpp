@@ -95,8 +95,9 @@ struct DataFolder {
 };
 
 // The shop a player restores was started before, and its data folder keeps
-// what that start worked out (the mesh of the fixed scenery). One untimed
-// start of the same shop without its records leaves it there.
+// what that start worked out (the mesh of the fixed scenery, which a start
+// builds once someone walks). One untimed start of the same shop without
+// its records leaves it there.
 void StartedBefore(const std::filesystem::path& folder) {
   engine::MemoryStore store;
   engine::Prefs::Scope scope(store);
@@ -104,6 +105,7 @@ void StartedBefore(const std::filesystem::path& folder) {
   auto engine = bench::ShopEngine(folder);
   engine->LoadSceneNow(content::ShopScene::Name);
   engine->Frame(FrameTime);
+  engine->GetSubsystem<engine::NavigationWorld>().Build();
 }
 
 // From loading the scene until every restored box and shelf unit has
@@ -114,6 +116,7 @@ void ShopStartup(benchmark::State& state, bool started) {
   const int32_t records = static_cast<int32_t>(state.range(0));
   DataFolder folder;
   if (started) StartedBefore(folder.path);
+  double kept = 0;
   for (auto _ : state) {
     state.PauseTiming();
     engine::MemoryStore store;
@@ -139,10 +142,12 @@ void ShopStartup(benchmark::State& state, bool started) {
     for (KeshBox* box : engine::FindObjectsOfType<KeshBox>())
       if (auto* body = box->GetGameObject()->GetComponent<engine::Rigidbody>(); body && !body->IsSleeping()) ++awake;
     state.counters["boxes_awake"] = awake;
-    state.counters["mesh_kept"] = engine->GetSubsystem<engine::NavigationWorld>().KeptBuildCount();
+    kept += engine->GetSubsystem<engine::NavigationWorld>().KeptBuildCount();
     engine.reset();
     state.ResumeTiming();
   }
+  // The builds that read the kept mesh, a start-up: 1 when every one did.
+  state.counters["mesh_kept"] = benchmark::Counter(kept, benchmark::Counter::kAvgIterations);
   state.counters["per_record"] = benchmark::Counter(
       static_cast<double>(records), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
   engine::Log::SetEnabled(true);
