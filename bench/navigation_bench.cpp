@@ -61,24 +61,25 @@ void BuildRoom() {
     }
 }
 
-void SpawnWanderers(int64_t count, bool avoidance = true) {
+void SpawnWanderers(int64_t count, bool avoidance = true, bool turned = true) {
   for (int64_t i = 0; i < count; ++i) {
     GameObject* go = GameObject::Create("Shopper");
     go->GetTransform()->SetPosition(RandomFloorPoint());
     auto* wanderer = go->AddComponent<Wanderer>();
     wanderer->agent = go->AddComponent<engine::NavMeshAgent>();
     wanderer->agent->obstacleAvoidance = avoidance;
+    wanderer->agent->updateRotation = turned;
   }
 }
 
 // One frame of exactly one fixed step, so one crowd update.
-void CrowdStep(benchmark::State& state, bool avoidance) {
+void CrowdStep(benchmark::State& state, bool avoidance, bool turned) {
   engine::Log::SetEnabled(false);
   engine::Random::Seed(7);
   engine::Engine engine;
   BuildRoom();
   const int64_t agents = state.range(0);
-  SpawnWanderers(agents, avoidance);
+  SpawnWanderers(agents, avoidance, turned);
   engine.RunFor(3.0f, engine::Engine::FixedStep);  // spread out and walking
   for (auto _ : state) engine.Frame(engine::Engine::FixedStep);
   state.counters["per_agent"] =
@@ -87,12 +88,17 @@ void CrowdStep(benchmark::State& state, bool avoidance) {
 }
 
 // Walkers steering round each other.
-void BM_NavigationCrowdStep(benchmark::State& state) { CrowdStep(state, true); }
+void BM_NavigationCrowdStep(benchmark::State& state) { CrowdStep(state, true, true); }
 BENCHMARK(BM_NavigationCrowdStep)->Arg(10)->Arg(50)->Arg(200)->Unit(benchmark::kMicrosecond);
 
 // Walkers following their paths alone, through each other.
-void BM_NavigationCrowdStepNoAvoidance(benchmark::State& state) { CrowdStep(state, false); }
+void BM_NavigationCrowdStepNoAvoidance(benchmark::State& state) { CrowdStep(state, false, true); }
 BENCHMARK(BM_NavigationCrowdStepNoAvoidance)->Arg(200)->Unit(benchmark::kMicrosecond);
+
+// As the peer engine's walkers: no avoidance, and the walker is not turned
+// to face where it goes.
+void BM_NavigationCrowdStepPathsOnly(benchmark::State& state) { CrowdStep(state, false, false); }
+BENCHMARK(BM_NavigationCrowdStepPathsOnly)->Arg(200)->Unit(benchmark::kMicrosecond);
 
 // Building the room's mesh and cutting the 40 crates.
 void BM_NavigationBuildRoom(benchmark::State& state) {
