@@ -93,7 +93,7 @@ std::optional<engine::Vector3> ReadBare(std::string_view bare) {
 std::optional<engine::Vector3> ReadVector(std::string_view text) {
   if (text.size() >= 2 && text.front() == '(' && text.back() == ')') {
     const std::string_view inner = text.substr(1, text.size() - 2);
-    if (inner.find_first_of("()") == std::string_view::npos) return ReadBare(inner);
+    if (inner.find('(') == std::string_view::npos && inner.find(')') == std::string_view::npos) return ReadBare(inner);
   }
   return ReadBare(WithoutParentheses(text));
 }
@@ -106,9 +106,6 @@ engine::Vector3 ParseVector(std::string_view text, ErrorSink errors) {
   return engine::Vector3::Zero();
 }
 
-namespace {
-
-// The fields before the pose, each followed by its "/".
 std::string FormatHead(std::string_view name, std::string_view title, std::string_view icon, int32_t used,
                        int32_t count) {
   std::string head;
@@ -117,6 +114,8 @@ std::string FormatHead(std::string_view name, std::string_view title, std::strin
   head.append(std::to_string(used)).append("/").append(std::to_string(count)).append("/");
   return head;
 }
+
+namespace {
 
 // The two vector texts after the head: where the rotation's begins.
 size_t AppendPose(std::string& out, const engine::Vector3& position, const engine::Vector3& rotation) {
@@ -141,11 +140,6 @@ void FormatPose(PoseText& pose, const engine::Vector3& position, const engine::V
   pose.rotation = rotation;
   pose.text.clear();
   pose.rotationAt = AppendPose(pose.text, position, rotation);
-}
-
-std::string FormatLine(std::string_view name, std::string_view title, std::string_view icon, int32_t used,
-                       int32_t count, const PoseText& pose) {
-  return FormatHead(name, title, icon, used, count).append(pose.text);
 }
 
 std::string FormatLine(const Record& record) {

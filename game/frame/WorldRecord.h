@@ -59,8 +59,9 @@ void FormatPose(PoseText& pose, const engine::Vector3& position, const engine::V
 // A record line in field order, integers in decimal.
 std::string FormatLine(std::string_view name, std::string_view title, std::string_view icon, int32_t used,
                        int32_t count, const engine::Vector3& position, const engine::Vector3& rotation);
-std::string FormatLine(std::string_view name, std::string_view title, std::string_view icon, int32_t used,
-                       int32_t count, const PoseText& pose);
+// The fields before the pose, each followed by its "/": a line is this and a pose text.
+std::string FormatHead(std::string_view name, std::string_view title, std::string_view icon, int32_t used,
+                       int32_t count);
 std::string FormatLine(const Record& record);
 
 // A line with at least seven fields whose used flag and count read as whole

@@ -85,18 +85,24 @@ void KeshBox::RefreshRecord() {
   const uint64_t version = t->Version();
   const std::string& name = GetGameObject()->name;
   RecordCache& c = record_;
-  if (c.transform == t && c.version == version && c.used == IsUsed && c.count == CountItems && c.name == name &&
-      c.title == ItemName && c.icon == IconItem.name)
-    return;
-  c.transform = t;
-  c.version = version;
-  c.name = name;
-  c.title = ItemName;
-  c.icon = IconItem.name;
-  c.used = IsUsed;
-  c.count = CountItems;
-  WorldRecord::FormatPose(c.pose, t->Position(), t->EulerAngles());
-  c.line = WorldRecord::FormatLine(name, ItemName, IconItem.name, IsUsed, CountItems, c.pose);
+  const bool moved = c.transform != t || c.version != version;
+  const bool renamed = c.head.empty() || c.used != IsUsed || c.count != CountItems || c.name != name ||
+                       c.title != ItemName || c.icon != IconItem.name;
+  if (!moved && !renamed) return;
+  if (renamed) {
+    c.name = name;
+    c.title = ItemName;
+    c.icon = IconItem.name;
+    c.used = IsUsed;
+    c.count = CountItems;
+    c.head = WorldRecord::FormatHead(name, ItemName, IconItem.name, IsUsed, CountItems);
+  }
+  if (moved) {
+    c.transform = t;
+    c.version = version;
+    WorldRecord::FormatPose(c.pose, t->Position(), t->EulerAngles());
+  }
+  c.line.assign(c.head).append(c.pose.text);
 }
 
 void KeshBox::LateUpdate() {

@@ -130,7 +130,7 @@ class KeshBox : public engine::Component {
     uint64_t version = 0;
     std::string name, title, icon;
     int32_t used = 0, count = 0;
-    std::string line;
+    std::string head, line;
     WorldRecord::PoseText pose;
   };
   void RefreshRecord();

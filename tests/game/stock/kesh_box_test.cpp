@@ -111,8 +111,13 @@ TEST_F(BoxTest, RegistersAfterItsDelayAndSavesItsPoseOnlyWhenItChanged) {
   engine_.Frame(Dt);
   EXPECT_EQ(store_.Writes(key), afterRegistering + 1);
   EXPECT_EQ(store_.Records(), "Interactive Box/可乐/icon_cola/0/3/(4.00, 0.00, -2.50)/(0.00, 90.00, 0.00)");
+  EXPECT_EQ(box->IDInformation, store_.Records());
   RunFrames(engine_, 5);
   EXPECT_EQ(store_.Writes(key), afterRegistering + 1);
+  // The box's line follows its count as well as its pose.
+  box->CountItems = 2;
+  engine_.Frame(Dt);
+  EXPECT_EQ(box->IDInformation, "Interactive Box/可乐/icon_cola/0/2/(4.00, 0.00, -2.50)/(0.00, 90.00, 0.00)");
 }
 
 TEST_F(BoxTest, HeldBoxIsNotSavedAndDropsOneMetreAboveTheMarker) {
