@@ -382,6 +382,7 @@ void WorldImpl::SetLayersCollide(int a, int b, bool collide) {
     layerMatrix_[a] &= ~(1u << b);
     layerMatrix_[b] &= ~(1u << a);
   }
+  ++rulesRevision_;
   // Pairs made before are sorted out again; a world with nothing in it yet
   // (a scene setting up its layers) has none.
   if (!colliders_.empty() || !bodies_.empty()) refilterAll_ = true;
@@ -680,6 +681,8 @@ void WorldImpl::SyncCollider(ColliderState& s) {
   if (const int layer = s.object->Layer(); layer != s.layer) {
     s.layer = layer;
     readd = true;
+    // A body's solid is not added again, yet the queries see its new layer from now on.
+    NoteLayerChange();
   }
   if (const bool trigger = s.collider->IsTrigger(); trigger != s.trigger) {
     s.trigger = trigger;

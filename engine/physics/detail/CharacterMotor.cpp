@@ -22,6 +22,8 @@ constexpr int SlideIterations = 4;
 constexpr int DepenetrationIterations = 4;
 constexpr float GroundProbe = 0.01f;
 constexpr float MinSkin = 0.005f;
+// Around the boxes a move searched, for the margins of what it tests.
+constexpr float SearchMargin = 0.05f;
 
 bool Blocks(const WorldImpl& world, const ColliderState& self, const ColliderState& s) {
   return &s != &self && !s.trigger && world.LayersCollide(self.layer, s.layer);
@@ -127,6 +129,13 @@ float WorldImpl::Sweep(ColliderState& s, const Vector3& from, const Vector3& dir
   const float cast = length + skin;
   const btTransform start(btQuaternion::getIdentity(), ToBt(from));
   const btTransform end(btQuaternion::getIdentity(), ToBt(from + dir * cast));
+  if (searching_) {
+    btVector3 lo, hi;
+    s.sweepShape->getAabb(start, lo, hi);
+    NoteSearched(lo, hi);
+    s.sweepShape->getAabb(end, lo, hi);
+    NoteSearched(lo, hi);
+  }
   CharacterSweep sweep(*this, s, *s.sweepShape, start, end, ToBt(dir));
   world_.convexSweepTest(s.sweepShape.get(), start, end, sweep);
   if (!sweep.hit) return length;
@@ -144,11 +153,50 @@ void WorldImpl::Depenetrate(ColliderState& s, Vector3& position) {
   probe.setCollisionShape(s.sweepShape.get());
   for (int i = 0; i < DepenetrationIterations; ++i) {
     probe.setWorldTransform(btTransform(btQuaternion::getIdentity(), ToBt(position)));
+    if (searching_) {
+      btVector3 lo, hi;
+      probe.getCollisionShape()->getAabb(probe.getWorldTransform(), lo, hi);
+      NoteSearched(lo, hi);
+    }
     PenetrationTest test(*this, world_, s, probe);
     world_.contactTest(&probe, test);
     if (test.deepest > -1e-4f || test.push.length2() == 0) return;
     position += FromBt(test.push.normalized()) * (1e-4f - test.deepest);
   }
+}
+
+void WorldImpl::NoteSearched(const btVector3& lo, const btVector3& hi) {
+  searching_->lo.setMin(lo);
+  searching_->hi.setMax(hi);
+}
+
+void WorldImpl::ObjectsMet(const ColliderState& self, std::vector<std::pair<const Proxy*, uint32_t>>& met) {
+  struct Collect final : btBroadphaseAabbCallback {
+    Collect(const ColliderState& s, std::vector<std::pair<const Proxy*, uint32_t>>& m) : self(s), met(m) {}
+    bool process(const btBroadphaseProxy* proxy) override {
+      if (const Proxy* p = ProxyOf(proxy); p && p != &self) met.emplace_back(p, p->id);
+      return true;
+    }
+    const ColliderState& self;
+    std::vector<std::pair<const Proxy*, uint32_t>>& met;
+  } collect(self, met);
+  met.clear();
+  broadphase_.aabbTest(self.standing.lo, self.standing.hi, collect);
+  std::sort(met.begin(), met.end());
+}
+
+// What a move finds depends only on the objects its queries reach; when none
+// of those changed and no other came within reach, it finds the same again
+// (the broad phase's order among them, which may change, decides only exact ties).
+bool WorldImpl::StillStands(const ColliderState& self) {
+  const ColliderState::StandingMove& kept = self.standing;
+  if (kept.revision == revision_) return true;
+  ObjectsMet(self, metScratch_);
+  if (metScratch_ != kept.met) return false;
+  // A body is touched with every change of its solids.
+  for (const auto& [p, id] : kept.met)
+    if (p->touchedRevision > kept.revision) return false;
+  return true;
 }
 
 CollisionFlags WorldImpl::MoveCharacter(CharacterBody& body, const Vector3& motion) {
@@ -162,17 +210,22 @@ CollisionFlags WorldImpl::MoveCharacter(CharacterBody& body, const Vector3& moti
   const float skin = std::clamp(body.skinWidth_, MinSkin, 0.5f * s.geometry.radius);
   const float walkable = std::cos(body.slopeLimit_ * Mathf::Deg2Rad);
   const Vector3 start = s.geometry.center;
-  // The same move from the same place in an unchanged world ends the same:
+  // The same move from the same place among the same things ends the same:
   // a player standing still feels for the ground every frame.
   ColliderState::StandingMove& kept = s.standing;
-  if (kept.revision == Revision() && ExactlyEqual(kept.center, start) && ExactlyEqual(kept.motion, motion) &&
-      kept.radius == s.geometry.radius && kept.halfHeight == s.geometry.halfHeight && kept.skin == skin &&
-      kept.walkable == walkable && kept.stepOffset == body.stepOffset_ && kept.layer == s.layer &&
-      kept.grounded == body.grounded_) {
+  if (kept.kept && kept.rules == rulesRevision_ && ExactlyEqual(kept.center, start) &&
+      ExactlyEqual(kept.motion, motion) && kept.radius == s.geometry.radius &&
+      kept.halfHeight == s.geometry.halfHeight && kept.skin == skin && kept.walkable == walkable &&
+      kept.stepOffset == body.stepOffset_ && kept.layer == s.layer && kept.grounded == body.grounded_ &&
+      StillStands(s)) {
     body.grounded_ = Any(kept.flags, CollisionFlags::Below);
     body.lastFlags_ = kept.flags;
     return kept.flags;
   }
+  kept.kept = false;
+  kept.lo = btVector3(BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT);
+  kept.hi = -kept.lo;
+  searching_ = &kept;
   EnsureSweepShape(s, skin);
   Vector3 pos = start;
   Depenetrate(s, pos);
@@ -236,14 +289,30 @@ CollisionFlags WorldImpl::MoveCharacter(CharacterBody& body, const Vector3& moti
   } else {
     attempt(0, pos, flags);
   }
+  searching_ = nullptr;
 
   const Vector3 delta = pos - start;
   if (delta.SqrMagnitude() > 0) s.transform->SetPosition(s.transform->Position() + delta);
   SyncCollider(s);
-  kept.revision = ~uint64_t{0};
-  if (ExactlyEqual(pos, start))
-    kept = {Revision(), start, motion, s.geometry.radius, s.geometry.halfHeight, skin, walkable, body.stepOffset_,
-            s.layer, body.grounded_, flags};
+  if (ExactlyEqual(pos, start)) {
+    kept.kept = true;
+    kept.revision = Revision();
+    kept.rules = rulesRevision_;
+    kept.center = start;
+    kept.motion = motion;
+    kept.radius = s.geometry.radius;
+    kept.halfHeight = s.geometry.halfHeight;
+    kept.skin = skin;
+    kept.walkable = walkable;
+    kept.stepOffset = body.stepOffset_;
+    kept.layer = s.layer;
+    kept.grounded = body.grounded_;
+    kept.flags = flags;
+    const btVector3 margin(SearchMargin, SearchMargin, SearchMargin);
+    kept.lo -= margin;
+    kept.hi += margin;
+    ObjectsMet(s, kept.met);
+  }
   body.grounded_ = Any(flags, CollisionFlags::Below);
   body.lastFlags_ = flags;
   return flags;

@@ -40,8 +40,9 @@ struct Proxy {
   bool inBullet = false;
   size_t slot = 0;  // index in the world's list
   // The first step whose collision pass sees its pose, shape or membership
-  // as it is now (see WorldImpl::Touched).
+  // as it is now, and the world's revision then (see WorldImpl::Touched).
   uint64_t changedStep = 0;
+  uint64_t touchedRevision = 0;
   // What its broad-phase object pairs with (kept by PairCache).
   std::vector<btBroadphaseProxy*> partners;
 };
@@ -90,12 +91,17 @@ struct ColliderState : Proxy, TransformWatcher {
   // Character only: its last move that left it where it stood, and what
   // that move met (see MoveCharacter).
   struct StandingMove {
-    uint64_t revision = ~uint64_t{0};
+    bool kept = false;
+    uint64_t revision = 0, rules = 0;
     Vector3 center, motion;
     float radius = 0, halfHeight = 0, skin = 0, walkable = 0, stepOffset = 0;
     int layer = 0;
     bool grounded = false;
     CollisionFlags flags = CollisionFlags::None;
+    // Every box its queries searched, and the Bullet objects met there
+    // (sorted, with their ids: one gone and another made in its place differ).
+    btVector3 lo, hi;
+    std::vector<std::pair<const Proxy*, uint32_t>> met;
   };
   StandingMove standing;
 
@@ -332,7 +338,10 @@ class WorldImpl {
   // Bullet: a query that ran before would meet the same things again.
   uint64_t Revision() const { return revision_; }
   // Queries read layers from the objects: a new one is a change for them.
-  void NoteLayerChange() { ++revision_; }
+  void NoteLayerChange() {
+    ++revision_;
+    ++rulesRevision_;
+  }
   // As it was at the collision pass of the step before the coming one (an
   // awake body never is).
   bool Unchanged(const Proxy& p) const;
@@ -340,7 +349,7 @@ class WorldImpl {
   // step's collision pass must look at its pairs again.
   void Touched(Proxy& p) {
     p.changedStep = steps_ + 1;
-    ++revision_;
+    p.touchedRevision = ++revision_;
     if (p.kind == Proxy::Kind::Body) DynamicsWorld::Moved(*static_cast<BodyState&>(p).bullet);
   }
   int ColliderCount() const { return static_cast<int>(colliders_.size()); }
@@ -459,6 +468,12 @@ class WorldImpl {
     Vector3 point;
   };
   void EnsureSweepShape(ColliderState& s, float skin);
+  // The searched boxes of the move under way grow by this one.
+  void NoteSearched(const btVector3& lo, const btVector3& hi);
+  // The Bullet objects, other than the character, whose boxes meet the kept move's.
+  void ObjectsMet(const ColliderState& self, std::vector<std::pair<const Proxy*, uint32_t>>& met);
+  // Nothing that move met changed, came or went since.
+  bool StillStands(const ColliderState& self);
   float Sweep(ColliderState& s, const Vector3& from, const Vector3& dir, float length, float skin, SweepHit& out);
   void Depenetrate(ColliderState& s, Vector3& position);
 
@@ -479,6 +494,9 @@ class WorldImpl {
   bool shapesChanged_ = false;
   uint64_t sceneryRevision_ = 0;
   uint64_t revision_ = 0;
+  // Moves on with every change of what collides with what (layers, the
+  // matrix of layers), which touches no object.
+  uint64_t rulesRevision_ = 0;
   uint64_t bodiesRevision_ = 0;  // moves on as bodies come and go
   uint64_t movesSeen_ = 0;  // Transform::Changes() at the last look
   BodyState* writingBack_ = nullptr;
@@ -507,6 +525,9 @@ class WorldImpl {
     float enter;
   };
   std::vector<RayEntry> rayStack_;
+  // The character's move under way: what its queries searched.
+  ColliderState::StandingMove* searching_ = nullptr;
+  std::vector<std::pair<const Proxy*, uint32_t>> metScratch_;
   // The last rays cast and what they hit, as of `revision`: the player's aim
   // asks the same every frame while it stands still.
   struct KeptRay {

@@ -933,7 +933,8 @@ TEST(PhysicsCharacter, PushedOutOfAnOverlap) {
 }
 
 // Standing still, the player feels for its support every frame: whatever
-// takes the support away, it sinks on the next frames.
+// takes the support away, it sinks on the next frames. Also while something
+// out of its reach moves every frame, so the world changes all the time.
 TEST(PhysicsCharacter, StandingStillFeelsEveryChangeOfItsSupport) {
   struct Case {
     const char* name;
@@ -941,6 +942,7 @@ TEST(PhysicsCharacter, StandingStillFeelsEveryChangeOfItsSupport) {
     bool layersIgnored;  // from the start
     void (*change)(GameObject& plinth);
     float endsAt;  // the player's height after the change
+    bool onABody = false;  // the plinth a solid of a kinematic body below it
   };
   const Case cases[] = {
       {"switched off", 0, false, [](GameObject& p) { p.GetComponent<BoxCollider>()->SetEnabled(false); }, 1.0f},
@@ -948,27 +950,47 @@ TEST(PhysicsCharacter, StandingStillFeelsEveryChangeOfItsSupport) {
       {"made a trigger", 0, false, [](GameObject& p) { p.GetComponent<BoxCollider>()->SetIsTrigger(true); }, 1.0f},
       {"its layer no longer collides", 3, false, [](GameObject&) { Physics::IgnoreLayerCollision(0, 3); }, 1.0f},
       {"moved to a layer that does not collide", 0, true, [](GameObject& p) { p.SetLayer(3); }, 1.0f},
+      {"replaced by a lower one", 0, false,
+       [](GameObject& p) {
+         p.GetComponent<BoxCollider>()->SetEnabled(false);
+         MakeBox("Lower", {0, 0.3f, 0}, {2, 1, 2});
+       },
+       1.8f},
+      {"a body's solid moved to a layer that does not collide", 0, true, [](GameObject& p) { p.SetLayer(3); }, 1.0f,
+       true},
+      {"a body's solid lowered", 0, false, [](GameObject& p) { p.GetTransform()->SetLocalPosition({0, 0.3f, 0}); },
+       1.8f, true},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    engine::Engine engine;
-    if (c.layersIgnored) Physics::IgnoreLayerCollision(0, 3);
-    GameObject* plinth = MakeBox("Plinth", {0, 0.5f, 0}, {2, 1, 2}, c.plinthLayer);
-    CharacterScene scene({0, 2.05f, 0});
-    auto stand = [&](int frames) {
-      for (int i = 0; i < frames; ++i) {
-        scene.Walk(Vector3::Zero(), Step);
-        engine.Frame(Step);
+  for (const bool busy : {false, true})
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + (busy ? ", something far off moving" : ""));
+      engine::Engine engine;
+      if (c.layersIgnored) Physics::IgnoreLayerCollision(0, 3);
+      GameObject* plinth = MakeBox("Plinth", {0, 0.5f, 0}, {2, 1, 2}, c.plinthLayer);
+      if (c.onABody) {
+        GameObject* base = GameObject::Create("Base");
+        base->AddComponent<Rigidbody>()->SetIsKinematic(true);
+        plinth->GetTransform()->SetParent(base->GetTransform(), true);
       }
-    };
-    stand(30);
-    ASSERT_TRUE(scene.body->IsGrounded());
-    ASSERT_NEAR(scene.Position().y, 2.0f, 0.02f);
-    c.change(*plinth);
-    stand(30);
-    EXPECT_TRUE(scene.body->IsGrounded());
-    EXPECT_NEAR(scene.Position().y, c.endsAt, 0.02f);
-  }
+      GameObject* farOff = MakeBox("Far off", {20, 0.5f, 0}, {1, 1, 1});
+      CharacterScene scene({0, 2.05f, 0});
+      float shove = 0.01f;
+      auto stand = [&](int frames) {
+        for (int i = 0; i < frames; ++i) {
+          if (busy) farOff->GetTransform()->SetPosition(farOff->GetTransform()->Position() + Vector3(shove, 0, 0));
+          shove = -shove;
+          scene.Walk(Vector3::Zero(), Step);
+          engine.Frame(Step);
+        }
+      };
+      stand(30);
+      ASSERT_TRUE(scene.body->IsGrounded());
+      ASSERT_NEAR(scene.Position().y, 2.0f, 0.02f);
+      c.change(*plinth);
+      stand(30);
+      EXPECT_TRUE(scene.body->IsGrounded());
+      EXPECT_NEAR(scene.Position().y, c.endsAt, 0.02f);
+    }
 }
 
 // ------------------------------------------------------------------ sleeping
