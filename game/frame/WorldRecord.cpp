@@ -466,21 +466,19 @@ void Table::SavePose(std::string_view name, std::string_view icon, std::string_v
   // Only the pose changes: the keys, the head and the holder stay, and the
   // pose is kept as the new text reads.
   std::string& text = scratch_;
+  auto append = [&](bool kept, const engine::Vector3& old, const engine::Vector3& now, std::string_view givenText) {
+    if (kept)
+      AppendVector(text, old);
+    else if (given)
+      text.append(givenText);
+    else
+      AppendVector(text, now);
+  };
   text.assign(line.head);
-  if (samePosition)
-    AppendVector(text, oldPosition);
-  else if (given)
-    text.append(given->PositionText());
-  else
-    AppendVector(text, position);
+  append(samePosition, oldPosition, position, given ? given->PositionText() : std::string_view());
   text += '/';
   const size_t rotationAt = text.size();
-  if (sameRotation)
-    AppendVector(text, oldRotation);
-  else if (given)
-    text.append(given->RotationText());
-  else
-    AppendVector(text, rotation);
+  append(sameRotation, oldRotation, rotation, given ? given->RotationText() : std::string_view());
   const std::string_view view(text);
   const auto newPosition = ReadVector(view.substr(line.head.size(), rotationAt - 1 - line.head.size()));
   const auto newRotation = ReadVector(view.substr(rotationAt));
