@@ -161,6 +161,41 @@ ColliderState* WorldImpl::NearestAlongRay(const Vector3& origin, const Vector3& 
   return found;
 }
 
+void WorldImpl::ObjectsAlong(const Vector3& origin, const Vector3& dir, float length,
+                             std::vector<std::pair<const Proxy*, uint32_t>>& met) {
+  const btVector3 from = ToBt(origin);
+  btVector3 inverse;
+  for (int i = 0; i < 3; ++i) inverse[i] = dir[i] == 0.0f ? btScalar(BT_LARGE_FLOAT) : 1.0f / dir[i];
+  met.clear();
+  for (const btDbvt& tree : broadphase_.m_sets) {
+    float enter;
+    if (!tree.m_root || !RayBox(from, inverse, tree.m_root->volume, length, enter)) continue;
+    rayStack_.clear();
+    rayStack_.push_back({tree.m_root, enter});
+    while (!rayStack_.empty()) {
+      const btDbvtNode* node = rayStack_.back().node;
+      rayStack_.pop_back();
+      if (node->isleaf()) {
+        if (const Proxy* p = ProxyOf(static_cast<const btBroadphaseProxy*>(node->data))) met.emplace_back(p, p->id);
+        continue;
+      }
+      for (const btDbvtNode* child : node->childs)
+        if (RayBox(from, inverse, child->volume, length, enter)) rayStack_.push_back({child, enter});
+    }
+  }
+  std::sort(met.begin(), met.end());
+}
+
+// What a ray finds depends only on the objects whose boxes it crosses up to
+// what it found (equal distances go by age, not by the trees).
+bool WorldImpl::SameObjectsAlong(const KeptRay& k, const Vector3& dir) {
+  ObjectsAlong(k.origin, dir, k.found ? k.hit.distance : std::min(k.maxDistance, Physics::MaxRayLength), metScratch_);
+  if (metScratch_ != k.met) return false;
+  for (const auto& [p, id] : k.met)
+    if (p->touchedRevision > k.revision) return false;
+  return true;
+}
+
 bool WorldImpl::Raycast(const Vector3& origin, const Vector3& direction, float maxDistance, int32_t layerMask,
                         QueryTriggers triggers, RaycastHit& hit) {
   hit = RaycastHit{};
@@ -170,17 +205,27 @@ bool WorldImpl::Raycast(const Vector3& origin, const Vector3& direction, float m
   SyncIfChanged();
   OptimizeTreesIfDue(false);
   for (const KeptRay& k : keptRays_)
-    if (k.revision == revision_ && ExactlyEqual(k.origin, origin) && ExactlyEqual(k.direction, direction) &&
-        k.maxDistance == maxDistance && k.layerMask == layerMask && k.triggers == triggers) {
+    if (k.rules == rulesRevision_ && ExactlyEqual(k.origin, origin) && ExactlyEqual(k.direction, direction) &&
+        k.maxDistance == maxDistance && k.layerMask == layerMask && k.triggers == triggers &&
+        (k.revision == revision_ || SameObjectsAlong(k, dir))) {
       hit = k.hit;
       return k.found;
     }
   KeptRay& kept = keptRays_[nextKeptRay_];
   nextKeptRay_ = (nextKeptRay_ + 1) % keptRays_.size();
-  kept = {revision_, origin, direction, maxDistance, layerMask, triggers, false, RaycastHit{}};
+  kept.revision = revision_;
+  kept.rules = rulesRevision_;
+  kept.origin = origin;
+  kept.direction = direction;
+  kept.maxDistance = maxDistance;
+  kept.layerMask = layerMask;
+  kept.triggers = triggers;
+  kept.found = false;
+  kept.hit = RaycastHit{};
   Vector3 normal;
   const ColliderState* found =
       NearestAlongRay(origin, dir, best, normal, [&](const ColliderState& s) { return Visible(s, layerMask, triggers); });
+  ObjectsAlong(origin, dir, best, kept.met);
   if (!found) return false;
   hit.collider = found->collider;
   hit.distance = best;

@@ -531,14 +531,21 @@ class WorldImpl {
   // The last rays cast and what they hit, as of `revision`: the player's aim
   // asks the same every frame while it stands still.
   struct KeptRay {
-    uint64_t revision = ~uint64_t{0};
+    uint64_t revision = ~uint64_t{0}, rules = 0;
     Vector3 origin, direction;
     float maxDistance = 0;
     int32_t layerMask = 0;
     QueryTriggers triggers = QueryTriggers::Ignore;
     bool found = false;
     RaycastHit hit;
+    // The Bullet objects whose boxes the ray crosses up to what it found.
+    std::vector<std::pair<const Proxy*, uint32_t>> met;
   };
+  // The Bullet objects whose boxes the ray crosses within `length`, sorted.
+  void ObjectsAlong(const Vector3& origin, const Vector3& dir, float length,
+                    std::vector<std::pair<const Proxy*, uint32_t>>& met);
+  // None of `met` touched since `revision`, and the same ones there now.
+  bool SameObjectsAlong(const KeptRay& k, const Vector3& dir);
   std::array<KeptRay, 4> keptRays_;
   size_t nextKeptRay_ = 0;
 };

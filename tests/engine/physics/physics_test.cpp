@@ -128,56 +128,78 @@ TEST(PhysicsRaycast, MasksTriggersInsideStartsAndMisses) {
   }
 }
 
+// Also while something out of the ray's way moves before every cast, so the
+// world changes all the time.
 TEST(PhysicsRaycast, SeesMovesLayerChangesAndDisabledColliders) {
-  engine::Engine engine;
-  GameObject* wall = MakeBox("Wall", {10, 0, 0}, {4, 4, 1});
-  const Vector3 origin(0, 0, 0), ahead(0, 0, 1);
-  RaycastHit hit;
-  ASSERT_FALSE(Physics::Raycast(origin, ahead, hit, 10));
+  for (const bool busy : {false, true}) {
+    SCOPED_TRACE(busy ? "something out of the way moving" : "");
+    engine::Engine engine;
+    GameObject* farOff = MakeBox("Far off", {20, 0, 0}, {1, 1, 1});
+    float shove = 0.01f;
+    auto shoveFarOff = [&] {
+      if (busy) farOff->GetTransform()->SetPosition(farOff->GetTransform()->Position() + Vector3(shove, 0, 0));
+      shove = -shove;
+    };
+    GameObject* wall = MakeBox("Wall", {10, 0, 0}, {4, 4, 1});
+    const Vector3 origin(0, 0, 0), ahead(0, 0, 1);
+    RaycastHit hit;
+    shoveFarOff();
+    ASSERT_FALSE(Physics::Raycast(origin, ahead, hit, 10));
 
-  // Moved into the ray with no frame in between.
-  wall->GetTransform()->SetPosition({0, 0, 3});
-  ASSERT_TRUE(Physics::Raycast(origin, ahead, hit, 10));
-  EXPECT_NEAR(hit.distance, 2.5f, 1e-4f);
+    // Moved into the ray with no frame in between.
+    wall->GetTransform()->SetPosition({0, 0, 3});
+    shoveFarOff();
+    ASSERT_TRUE(Physics::Raycast(origin, ahead, hit, 10));
+    EXPECT_NEAR(hit.distance, 2.5f, 1e-4f);
 
-  // Moved by its parent.
-  GameObject* parent = GameObject::Create("Parent");
-  wall->GetTransform()->SetParent(parent->GetTransform());
-  parent->GetTransform()->SetPosition({0, 0, 1});
-  ASSERT_TRUE(Physics::Raycast(origin, ahead, hit, 10));
-  EXPECT_NEAR(hit.distance, 3.5f, 1e-4f);
+    // Moved by its parent.
+    GameObject* parent = GameObject::Create("Parent");
+    wall->GetTransform()->SetParent(parent->GetTransform());
+    parent->GetTransform()->SetPosition({0, 0, 1});
+    shoveFarOff();
+    ASSERT_TRUE(Physics::Raycast(origin, ahead, hit, 10));
+    EXPECT_NEAR(hit.distance, 3.5f, 1e-4f);
 
-  // Grown.
-  wall->GetComponent<BoxCollider>()->SetSize({4, 4, 3});
-  ASSERT_TRUE(Physics::Raycast(origin, ahead, hit, 10));
-  EXPECT_NEAR(hit.distance, 2.5f, 1e-4f);
+    // Grown.
+    wall->GetComponent<BoxCollider>()->SetSize({4, 4, 3});
+    shoveFarOff();
+    ASSERT_TRUE(Physics::Raycast(origin, ahead, hit, 10));
+    EXPECT_NEAR(hit.distance, 2.5f, 1e-4f);
 
-  EXPECT_TRUE(Physics::Raycast(origin, ahead, 10, ~(1 << 7), hit));
-  wall->SetLayer(7);
-  EXPECT_FALSE(Physics::Raycast(origin, ahead, 10, ~(1 << 7), hit));
-  EXPECT_TRUE(Physics::Raycast(origin, ahead, 10, 1 << 7, hit));
+    shoveFarOff();
+    EXPECT_TRUE(Physics::Raycast(origin, ahead, 10, ~(1 << 7), hit));
+    wall->SetLayer(7);
+    shoveFarOff();
+    EXPECT_FALSE(Physics::Raycast(origin, ahead, 10, ~(1 << 7), hit));
+    shoveFarOff();
+    EXPECT_TRUE(Physics::Raycast(origin, ahead, 10, 1 << 7, hit));
 
-  wall->GetComponent<BoxCollider>()->SetEnabled(false);
-  EXPECT_FALSE(Physics::Raycast(origin, ahead, hit, 10));
-  wall->GetComponent<BoxCollider>()->SetEnabled(true);
-  EXPECT_TRUE(Physics::Raycast(origin, ahead, hit, 10));
-  parent->SetActive(false);
-  EXPECT_FALSE(Physics::Raycast(origin, ahead, hit, 10));
+    wall->GetComponent<BoxCollider>()->SetEnabled(false);
+    shoveFarOff();
+    EXPECT_FALSE(Physics::Raycast(origin, ahead, hit, 10));
+    wall->GetComponent<BoxCollider>()->SetEnabled(true);
+    shoveFarOff();
+    EXPECT_TRUE(Physics::Raycast(origin, ahead, hit, 10));
+    parent->SetActive(false);
+    shoveFarOff();
+    EXPECT_FALSE(Physics::Raycast(origin, ahead, hit, 10));
 
-  // A box falling through the ray, seen step by step.
-  GameObject* box = MakeBox("Falling", {0, 3, 2}, {1, 1, 1});
-  box->AddComponent<Rigidbody>();
-  bool seen = false, gone = false;
-  for (int i = 0; i < 90 && !gone; ++i) {
-    engine.Frame(Step);
-    const bool hits = Physics::Raycast(origin, ahead, hit, 10) && hit.collider->Name() == "Falling";
-    if (hits) {
-      EXPECT_NEAR(hit.distance, 1.5f, 1e-3f);
+    // A box falling through the ray, seen step by step.
+    GameObject* box = MakeBox("Falling", {0, 3, 2}, {1, 1, 1});
+    box->AddComponent<Rigidbody>();
+    bool seen = false, gone = false;
+    for (int i = 0; i < 90 && !gone; ++i) {
+      engine.Frame(Step);
+      shoveFarOff();
+      const bool hits = Physics::Raycast(origin, ahead, hit, 10) && hit.collider->Name() == "Falling";
+      if (hits) {
+        EXPECT_NEAR(hit.distance, 1.5f, 1e-3f);
+      }
+      gone = seen && !hits;
+      seen = seen || hits;
     }
-    gone = seen && !hits;
-    seen = seen || hits;
+    EXPECT_TRUE(seen && gone) << "seen " << seen;
   }
-  EXPECT_TRUE(seen && gone) << "seen " << seen;
 }
 
 TEST(PhysicsRaycast, RotatedBoxAndCapsule) {
