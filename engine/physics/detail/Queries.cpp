@@ -17,6 +17,13 @@ bool Visible(const ColliderState& s, int32_t layerMask, QueryTriggers triggers) 
   return ((static_cast<uint32_t>(layerMask) >> (s.object->Layer() & 31)) & 1u) != 0;
 }
 
+// What the ray's box tests divide by.
+btVector3 InverseDirection(const Vector3& dir) {
+  btVector3 inverse;
+  for (int i = 0; i < 3; ++i) inverse[i] = dir[i] == 0.0f ? btScalar(BT_LARGE_FLOAT) : 1.0f / dir[i];
+  return inverse;
+}
+
 // Entry distance of a ray into a box, within [0, maxT].
 inline bool RayBox(const btVector3& origin, const btVector3& inverse, const btDbvtVolume& box, float maxT,
                    float& enter) {
@@ -113,8 +120,7 @@ template <class Accept>
 ColliderState* WorldImpl::NearestAlongRay(const Vector3& origin, const Vector3& dir, float& best, Vector3& normal,
                                           Accept&& accept) {
   const btVector3 from = ToBt(origin);
-  btVector3 inverse;
-  for (int i = 0; i < 3; ++i) inverse[i] = dir[i] == 0.0f ? btScalar(BT_LARGE_FLOAT) : 1.0f / dir[i];
+  const btVector3 inverse = InverseDirection(dir);
   ColliderState* found = nullptr;
   for (const btDbvt& tree : broadphase_.m_sets) {
     float enter;
@@ -164,8 +170,7 @@ ColliderState* WorldImpl::NearestAlongRay(const Vector3& origin, const Vector3& 
 void WorldImpl::ObjectsAlong(const Vector3& origin, const Vector3& dir, float length,
                              std::vector<std::pair<const Proxy*, uint32_t>>& met) {
   const btVector3 from = ToBt(origin);
-  btVector3 inverse;
-  for (int i = 0; i < 3; ++i) inverse[i] = dir[i] == 0.0f ? btScalar(BT_LARGE_FLOAT) : 1.0f / dir[i];
+  const btVector3 inverse = InverseDirection(dir);
   met.clear();
   for (const btDbvt& tree : broadphase_.m_sets) {
     float enter;
@@ -213,15 +218,7 @@ bool WorldImpl::Raycast(const Vector3& origin, const Vector3& direction, float m
     }
   KeptRay& kept = keptRays_[nextKeptRay_];
   nextKeptRay_ = (nextKeptRay_ + 1) % keptRays_.size();
-  kept.revision = revision_;
-  kept.rules = rulesRevision_;
-  kept.origin = origin;
-  kept.direction = direction;
-  kept.maxDistance = maxDistance;
-  kept.layerMask = layerMask;
-  kept.triggers = triggers;
-  kept.found = false;
-  kept.hit = RaycastHit{};
+  kept = {revision_, rulesRevision_, origin, direction, maxDistance, layerMask, triggers, false, RaycastHit{}, {}};
   Vector3 normal;
   const ColliderState* found =
       NearestAlongRay(origin, dir, best, normal, [&](const ColliderState& s) { return Visible(s, layerMask, triggers); });
