@@ -81,7 +81,10 @@ TEST_P(Lighting, StaticSceneryIsOneDrawWhateverItsPiecesAndColours) {
     const gl::SceneDrawStats& s = renderer.Stats().scene;
     EXPECT_EQ(s.quality, q);
     EXPECT_EQ(s.instances, 0) << "nothing static is drawn as an instance";
-    EXPECT_GT(s.sceneryTriangles, 31 * 12) << "faces are cut into cells";
+    if (q == RenderQuality::High)
+      EXPECT_GT(s.sceneryTriangles, 31 * 12) << "faces are cut into cells";
+    else
+      EXPECT_EQ(s.sceneryTriangles, 31 * 12) << "each face its outline, its light from the light texture";
     EXPECT_EQ(s.drawCalls, q == RenderQuality::Low ? 1 : 2) << "the scenery, and on high its shadow too";
   }
 }
@@ -234,6 +237,7 @@ TEST_P(Lighting, SceneryCellsMergeWhereTheLightChangesEvenlyAndThePictureStaysTh
       light->range = 6;
     }
     gl::FrameRenderer renderer;
+    renderer.Scene().sceneryVertexLight = true;  // low too draws the grid
     renderer.Scene().sceneryLightTolerance = 0;
     const Picture every = Render(engine, renderer, 320, 180);
     const int everyTriangles = renderer.Stats().scene.sceneryTriangles;
@@ -286,6 +290,60 @@ TEST_P(Lighting, SceneryInsideAnotherSolidPieceIsLeftOut) {
     EXPECT_GT(Brightness(floor), 0.2f);
     EXPECT_TRUE(greenish(shown({0, 3, -12}, {0, 0, -8}))) << "the ground before the slab";
   }
+}
+
+TEST_P(Lighting, LowReadsTheSceneryLightFromATextureThatShowsWhatTheGridShows) {
+  // Lamps, the sun, a wall, posts standing on the floor, a ground running
+  // under it, a round post and many faces of their own colours side by
+  // side in the light texture: low with the light texture draws what the
+  // grid of every cell with its light per corner draws, to within what
+  // bilinear light differs from the grid's triangles, and no face takes
+  // on a neighbour's light at its edges.
+  Engine engine;
+  RenderSettings::SetQuality(RenderQuality::Low);
+  RenderSettings::SetAmbientLight({0.35f, 0.35f, 0.35f, 1});
+  LookDown({1, 4.5f, -6.5f}, {0, 0, 0.5f});
+  AddOverheadSun();
+  auto fixed = [](MeshKind mesh, const Vector3& at, const Color& color, const Vector3& size) {
+    AddMesh(mesh, at, color, size)->GetGameObject()->isStatic = true;
+  };
+  fixed(MeshKind::Cube, {0, -0.18f, 0}, {0.3f, 0.6f, 0.3f, 1}, {30, 0.2f, 30});
+  fixed(MeshKind::Cube, {0, -0.1f, 0}, {0.7f, 0.7f, 0.7f, 1}, {12, 0.2f, 12});
+  fixed(MeshKind::Cube, {0, 1.5f, 3}, {0.75f, 0.7f, 0.65f, 1}, {12, 3, 0.2f});
+  for (int i = 0; i < 12; ++i)
+    fixed(MeshKind::Cube, {static_cast<float>(i % 6) - 2.5f, 0.25f + 0.1f * static_cast<float>(i % 3), static_cast<float>(i / 6) * 1.5f - 1},
+          {i / 12.0f, 1 - i / 12.0f, 0.5f, 1}, {0.3f, 0.5f + 0.2f * static_cast<float>(i % 3), 0.3f});
+  fixed(MeshKind::Cylinder, {3, 0.5f, 1}, {0.9f, 0.5f, 0.2f, 1}, {0.4f, 0.5f, 0.4f});
+  for (float x : {-2.5f, 2.5f}) {
+    GameObject* lamp = GameObject::Create("Lamp");
+    lamp->GetTransform()->SetPosition({x, 2.6f, 0});
+    auto* light = lamp->AddComponent<Light>();
+    light->type = Light::Type::Point;
+    light->range = 6;
+  }
+  gl::FrameRenderer renderer;
+  renderer.Scene().sceneryVertexLight = true;
+  renderer.Scene().sceneryLightTolerance = 0;
+  const Picture grid = Render(engine, renderer, 320, 180);
+  const int gridTriangles = renderer.Stats().scene.sceneryTriangles;
+  renderer.Scene().sceneryVertexLight = false;
+  const Picture textured = Render(engine, renderer, 320, 180);
+  EXPECT_LT(renderer.Stats().scene.sceneryTriangles, gridTriangles / 4);
+  ASSERT_EQ(grid.rgba.size(), textured.rgba.size());
+  // Where a post's side meets the floor, the two meshes' depths may pick
+  // different pixels: a few channels differ a lot, the rest barely.
+  long total = 0;
+  int off = 0, far = 0;
+  for (size_t i = 0; i < grid.rgba.size(); ++i) {
+    const int d = std::abs(static_cast<int>(grid.rgba[i]) - static_cast<int>(textured.rgba[i]));
+    total += d;
+    off += d > 2;
+    far += d > 24;
+  }
+  EXPECT_LT(static_cast<double>(total) / static_cast<double>(grid.rgba.size()), 0.5) << "mean change of a channel";
+  EXPECT_LT(off, static_cast<int>(grid.rgba.size()) / 50) << "channels that changed by more than two steps";
+  EXPECT_LT(far, 600) << "channels that changed by more than 24 steps";
+  EXPECT_GT(grid.DistinctColors(), 40u) << "the light and the pieces' colours show";
 }
 
 INSTANTIATE_TEST_SUITE_P(BothApis, Lighting, BothApis(), ApiName);

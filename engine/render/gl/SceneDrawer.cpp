@@ -340,6 +340,8 @@ void SceneDrawer::SetLights(const ShaderProgram& program, const Frame& frame) co
     glUniform1i(labels, 1);
     glActiveTexture(GL_TEXTURE0);
   }
+  if (const GLint light = program.Uniform("uLightTexture"); light >= 0)
+    glUniform1i(light, SceneShaders::LightTextureUnit);
   if (frame.high && shadowMap_) {
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, shadowMap_->Texture());
@@ -466,7 +468,7 @@ void SceneDrawer::Prepare(Engine& engine, const Camera* camera, int width, int h
   for (const PointLight& p : frame.points) lights.lamps.push_back({p.position, p.half, p.range, p.color});
   scenery_.SetLightTolerance(sceneryLightTolerance);
   scenery_.Update(lights);
-  stats_.sceneryTriangles = scenery_.Triangles();
+  stats_.sceneryTriangles = scenery_.Triangles(quality_, sceneryVertexLight);
   // Without a shadow map, how much sun a moving thing gets is read at its middle.
   if (!frame.high)
     for (auto* list : {&opaque_, &transparent_})
@@ -526,7 +528,7 @@ void SceneDrawer::Submit(const std::function<void(const Mat4&)>& afterOpaque) {
   DrawRuns(opaque_, 0, instanced);
   if (!scenery_.Empty()) {
     stats_.drawCalls += scenery_.Draw(
-        quality_, cullScenery ? &frame.planes : nullptr,
+        quality_, sceneryVertexLight, cullScenery ? &frame.planes : nullptr,
         [&](int pattern) { SetLights(*programs_->For(quality_, pattern).baked, frame); }, stats_.sceneryDrawn);
     stats_.triangles += stats_.sceneryDrawn;
   }

@@ -79,6 +79,9 @@ class SceneDrawer {
   // How evenly the baked light must change for the scenery's cells to merge
   // (0: every cell of the grid).
   float sceneryLightTolerance = StaticScenery::DefaultLightTolerance;
+  // On, low draws the scenery's grid with its light per corner, as high
+  // does, instead of its faces' outlines with the light texture.
+  bool sceneryVertexLight = false;
   Color outlineColor{1.0f, 0.85f, 0.25f, 1};
   float outlineWidthPixels = 2.5f;
 

@@ -216,6 +216,7 @@ layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec4 aAlbedo;
 layout(location = 3) in vec4 aLight;
 layout(location = 4) in vec4 aSurface;
+layout(location = 5) in vec2 aAtlas;
 uniform mat4 uViewProj;
 uniform vec3 uSunDir;
 uniform vec3 uSunColor;
@@ -227,7 +228,11 @@ out vec3 vAlbedo;
 out vec3 vLight;
 flat out vec3 vNormal;
 #else
+uniform sampler2D uLightTexture;
 out vec3 vColor;
+flat out vec3 vAlbedo;
+flat out vec3 vSunAlbedo;
+out vec2 vAtlas;
 #endif
 void main() {
   vMetres = aSurface.xy;
@@ -239,7 +244,13 @@ void main() {
   // The shadow map shades the sun here, moving things' shadows included.
   vNormal = aNormal;
 #else
-  vColor = aAlbedo.rgb * (aLight.rgb + uSunColor * aLight.a * max(dot(aNormal, -uSunDir), 0.0));
+  // Light per vertex, or (box faces, their vertices' light zero) from the
+  // light texture: its rgb times the colour, its sunlight times the sun.
+  float facing = max(dot(aNormal, -uSunDir), 0.0);
+  vColor = aAlbedo.rgb * (aLight.rgb + uSunColor * aLight.a * facing);
+  vAlbedo = aAlbedo.rgb;
+  vSunAlbedo = aAlbedo.rgb * uSunColor * facing;
+  vAtlas = aAtlas / vec2(textureSize(uLightTexture, 0));
 #endif
   gl_Position = uViewProj * vec4(aPosition, 1.0);
 }
@@ -261,7 +272,11 @@ flat in vec3 vNormal;
 uniform sampler2DShadow uShadowMap;
 uniform mat4 uShadowMatrix;
 #else
+uniform sampler2D uLightTexture;
 in vec3 vColor;
+flat in vec3 vAlbedo;
+flat in vec3 vSunAlbedo;
+in vec2 vAtlas;
 #endif
 out vec4 fragColor;
 void main() {
@@ -279,7 +294,8 @@ void main() {
   }
   fragColor = vec4(vAlbedo * surface * (vLight + uSunColor * sun), 1.0);
 #else
-  fragColor = vec4(vColor * surface, 1.0);
+  vec4 light = texture(uLightTexture, vAtlas);
+  fragColor = vec4((vColor + vAlbedo * light.rgb + vSunAlbedo * light.a) * surface, 1.0);
 #endif
 }
 )";

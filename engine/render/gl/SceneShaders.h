@@ -11,7 +11,8 @@ namespace engine::gl {
 // and the fixed scenery, baked into one mesh in world space with its light
 // per vertex. Low quality lights per vertex and hands one colour to the
 // pixels, which under Mesa's software renderer cost in proportion to what
-// they interpolate; high quality lights every pixel and reads the sun's
+// they interpolate (the scenery's box faces read their light from one
+// texture instead); high quality lights every pixel and reads the sun's
 // shadow map.
 namespace SceneShaders {
 
@@ -24,6 +25,8 @@ constexpr unsigned InstancedSurface = 8;   // pattern, scale, (unused), sunlight
 constexpr unsigned BakedAlbedo = 2;
 constexpr unsigned BakedLight = 3;         // rgb, sunlight 0..1
 constexpr unsigned BakedSurface = 4;       // u, v (metres), pattern, scale
+constexpr unsigned BakedAtlas = 5;         // texels into the light texture (low)
+constexpr int LightTextureUnit = 2;
 
 constexpr int MaxPointLights = 4;
 

@@ -28,6 +28,13 @@ constexpr float ContactMetres = 0.05f;
 // Chunks of the scenery, square on the ground: small enough that a view
 // leaves most of a shop's out, large enough to keep the draws few.
 constexpr float ChunkMetres = 4.0f;
+// The light texture: nodes no closer than this (the grid's finest steps
+// near edges), no more than this many along a face, rows this wide.
+constexpr float MinTexelMetres = 0.025f;
+constexpr int MaxFaceTexels = 1022;
+constexpr int AtlasWidth = 1024;
+// A black texel, for what keeps its light per vertex.
+constexpr float NoLightTexel = 1.5f;
 // How far apart two baked lights are for a face: the sun counts as much as
 // the face turns to it.
 float LightDifference(const LightBake::Result& a, const LightBake::Result& b, float sunFacing) {
@@ -205,7 +212,11 @@ StaticScenery::StaticScenery() {
   attribute(SceneShaders::BakedAlbedo, offsetof(Vertex, albedo));
   attribute(SceneShaders::BakedLight, offsetof(Vertex, light));
   attribute(SceneShaders::BakedSurface, offsetof(Vertex, surface));
+  glEnableVertexAttribArray(SceneShaders::BakedAtlas);
+  glVertexAttribPointer(SceneShaders::BakedAtlas, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                        reinterpret_cast<void*>(offsetof(Vertex, atlas)));
   glBindVertexArray(0);
+  glGenTextures(1, &atlasTexture_);
 }
 
 StaticScenery::~StaticScenery() {
@@ -213,6 +224,24 @@ StaticScenery::~StaticScenery() {
   glDeleteBuffers(1, &vbo_);
   glDeleteBuffers(1, &ibo_);
   glDeleteBuffers(1, &casterIbo_);
+  glDeleteTextures(1, &atlasTexture_);
+}
+
+std::pair<int, int> StaticScenery::Place(int width, int height) {
+  if (shelfX_ + width > AtlasWidth) {
+    shelfY_ += shelfHeight_;
+    shelfX_ = shelfHeight_ = 0;
+  }
+  const std::pair<int, int> at{shelfX_, shelfY_};
+  shelfX_ += width;
+  shelfHeight_ = std::max(shelfHeight_, height);
+  atlasHeight_ = std::max(atlasHeight_, shelfY_ + height);
+  atlas_.resize(static_cast<size_t>(AtlasWidth) * static_cast<size_t>(atlasHeight_) * 4, 0.0f);
+  return at;
+}
+
+int StaticScenery::Triangles(RenderQuality quality, bool vertexLight) const {
+  return triangles_[PathOf(quality, vertexLight)];
 }
 
 void StaticScenery::Update(const Lights& lights) {
@@ -267,6 +296,11 @@ void StaticScenery::Rebuild(const Lights& lights) {
   vertices_.clear();
   casterIndices_.clear();
   for (auto& list : bySurface_) list.clear();
+  for (auto& list : texturedBySurface_) list.clear();
+  atlas_.clear();
+  atlasWidth_ = AtlasWidth;
+  atlasHeight_ = shelfX_ = shelfY_ = shelfHeight_ = 0;
+  Place(3, 3);  // the black texel at its middle
   pieceOf_.clear();
   sunCells_.clear();
 
@@ -300,12 +334,15 @@ void StaticScenery::Rebuild(const Lights& lights) {
 void StaticScenery::Tessellate(const Piece& piece, size_t pieceIndex, const std::vector<LightBake::Box>& boxes,
                                const Vector3& sunTravel) {
   const Mat4& m = piece.world;
-  auto& indices = bySurface_[std::min<size_t>(static_cast<size_t>(piece.surface), bySurface_.size() - 1)];
+  const size_t surface = std::min<size_t>(static_cast<size_t>(piece.surface), bySurface_.size() - 1);
+  auto& indices = bySurface_[surface];
+  auto& textured = texturedBySurface_[surface];
+  // `atlas` null: the light of the vertex; else the light texture's, at those texels.
   auto vertex = [&](const Vector3& local, const Vector3& localNormal, float u, float v,
-                    const LightBake::Result* baked = nullptr) {
+                    const LightBake::Result* baked = nullptr, const float* atlas = nullptr) {
     const Vector3 p = m.TransformPoint(local);
     const Vector3 n = WorldNormal(m, localNormal);
-    const LightBake::Result lit = baked ? *baked : bake_->At(p, n);
+    const LightBake::Result lit = atlas ? LightBake::Result{Color{0, 0, 0, 0}, 0} : baked ? *baked : bake_->At(p, n);
     Vertex out{};
     out.position[0] = p.x;
     out.position[1] = p.y;
@@ -325,16 +362,22 @@ void StaticScenery::Tessellate(const Piece& piece, size_t pieceIndex, const std:
     out.surface[1] = v;
     out.surface[2] = static_cast<float>(piece.surface);
     out.surface[3] = piece.surfaceScale;
+    out.atlas[0] = atlas ? atlas[0] : NoLightTexel;
+    out.atlas[1] = atlas ? atlas[1] : NoLightTexel;
     vertices_.push_back(out);
     pieceOf_.push_back(static_cast<uint32_t>(pieceIndex));
     return static_cast<uint32_t>(vertices_.size() - 1);
   };
   // Front faces wind counter-clockwise seen from outside (left-handed), so
   // (b - a) × (c - a) points into the shape.
-  auto triangle = [&](uint32_t a, uint32_t b, uint32_t c) {
+  auto triangle = [&](uint32_t a, uint32_t b, uint32_t c, bool lightTexture = false) {
     auto P = [&](uint32_t k) { return Vector3(vertices_[k].position[0], vertices_[k].position[1], vertices_[k].position[2]); };
     const Vector3 n(vertices_[a].normal[0], vertices_[a].normal[1], vertices_[a].normal[2]);
     if (Vector3::Dot(Vector3::Cross(P(b) - P(a), P(c) - P(a)), n) > 0) std::swap(b, c);
+    if (lightTexture) {
+      textured.insert(textured.end(), {a, b, c});
+      return;
+    }
     indices.insert(indices.end(), {a, b, c});
     if (piece.castsShadows) casterIndices_.insert(casterIndices_.end(), {a, b, c});
   };
@@ -345,8 +388,10 @@ void StaticScenery::Tessellate(const Piece& piece, size_t pieceIndex, const std:
     for (const MeshVertex& v : mesh.vertices)
       vertex({v.position[0], v.position[1], v.position[2]}, {v.normal[0], v.normal[1], v.normal[2]}, v.position[0],
              v.position[2]);
-    for (size_t i = 0; i + 2 < mesh.indices.size(); i += 3)
+    for (size_t i = 0; i + 2 < mesh.indices.size(); i += 3) {
       triangle(first + mesh.indices[i], first + mesh.indices[i + 1], first + mesh.indices[i + 2]);
+      triangle(first + mesh.indices[i], first + mesh.indices[i + 1], first + mesh.indices[i + 2], true);
+    }
     return;
   }
 
@@ -385,6 +430,11 @@ void StaticScenery::Tessellate(const Piece& piece, size_t pieceIndex, const std:
       // far across the wall's large cells.
       std::vector<Rect> hidden;
       std::vector<float> uEdges, vEdges;
+      auto isHidden = [&](float u0, float u1, float v0, float v1) {
+        return std::any_of(hidden.begin(), hidden.end(), [&](const Rect& r) {
+          return u0 >= r.u0 - 1e-4f && u1 <= r.u1 + 1e-4f && v0 >= r.v0 - 1e-4f && v1 <= r.v1 + 1e-4f;
+        });
+      };
       for (size_t k = 0; faceNormal.y > 0.7f && k < boxes.size(); ++k) {
         if (k == pieceIndex || pieces_[k].mesh != MeshKind::Cube) continue;
         const LightBake::Box& b = boxes[k];
@@ -440,15 +490,71 @@ void StaticScenery::Tessellate(const Piece& piece, size_t pieceIndex, const std:
       const uint32_t row = static_cast<uint32_t>(ku.size());
       for (uint32_t j = 0; j + 1 < kv.size(); ++j)
         for (uint32_t i = 0; i + 1 < row; ++i) {
-          const float u0 = us[ku[i]] * size[ua], u1 = us[ku[i + 1]] * size[ua];
-          const float v0 = vs[kv[j]] * size[va], v1 = vs[kv[j + 1]] * size[va];
-          if (std::any_of(hidden.begin(), hidden.end(), [&](const Rect& r) {
-                return u0 >= r.u0 - 1e-4f && u1 <= r.u1 + 1e-4f && v0 >= r.v0 - 1e-4f && v1 <= r.v1 + 1e-4f;
-              }))
+          if (isHidden(us[ku[i]] * size[ua], us[ku[i + 1]] * size[ua], vs[kv[j]] * size[va], vs[kv[j + 1]] * size[va]))
             continue;
           const uint32_t a = first + j * row + i;
           triangle(a, a + 1, a + row + 1);
           triangle(a, a + row + 1, a + row);
+        }
+
+      // The light texture: the grid's light on even nodes (bilinear within
+      // its cells), as close as the grid's finest cells, one texel of the
+      // edge's own light around it so that no neighbour bleeds in.
+      auto nodes = [](float length, const std::vector<float>& lines) {
+        float finest = 1;
+        for (size_t i = 1; i < lines.size(); ++i) finest = std::min(finest, lines[i] - lines[i - 1]);
+        const float step = std::max(finest * length, MinTexelMetres);
+        return std::clamp(static_cast<int>(std::ceil(length / step)) + 1, 2, MaxFaceTexels);
+      };
+      const int nu = nodes(size[ua], us), nv = nodes(size[va], vs);
+      const auto [ax, ay] = Place(nu + 2, nv + 2);
+      auto cellOf = [](const std::vector<float>& lines, float t, size_t& i, float& f) {
+        const auto above = std::upper_bound(lines.begin(), lines.end(), t);
+        i = static_cast<size_t>(std::clamp<std::ptrdiff_t>(above - lines.begin() - 1, 0,
+                                                           static_cast<std::ptrdiff_t>(lines.size()) - 2));
+        f = std::clamp((t - lines[i]) / std::max(lines[i + 1] - lines[i], 1e-9f), 0.0f, 1.0f);
+      };
+      for (int tj = -1; tj <= nv; ++tj)
+        for (int ti = -1; ti <= nu; ++ti) {
+          size_t i = 0, j = 0;
+          float fu = 0, fv = 0;
+          cellOf(us, static_cast<float>(std::clamp(ti, 0, nu - 1)) / static_cast<float>(nu - 1), i, fu);
+          cellOf(vs, static_cast<float>(std::clamp(tj, 0, nv - 1)) / static_cast<float>(nv - 1), j, fv);
+          const LightBake::Result at = Lerp(Lerp(light.At(i, j), light.At(i + 1, j), fu),
+                                            Lerp(light.At(i, j + 1), light.At(i + 1, j + 1), fu), fv);
+          float* texel = &atlas_[(static_cast<size_t>(ay + 1 + tj) * AtlasWidth + static_cast<size_t>(ax + 1 + ti)) * 4];
+          texel[0] = at.light.r;
+          texel[1] = at.light.g;
+          texel[2] = at.light.b;
+          texel[3] = at.sun;
+        }
+      // Its outline, cut only at the edges of what is left out.
+      std::vector<float> ou{0, 1}, ov{0, 1};
+      for (float e : uEdges) ou.push_back(e / std::max(size[ua], 1e-6f));
+      for (float e : vEdges) ov.push_back(e / std::max(size[va], 1e-6f));
+      for (auto* lines : {&ou, &ov}) {
+        std::sort(lines->begin(), lines->end());
+        lines->erase(std::unique(lines->begin(), lines->end(), [](float x, float y) { return y - x < 1e-6f; }),
+                     lines->end());
+      }
+      const uint32_t outlineFirst = static_cast<uint32_t>(vertices_.size());
+      for (float v : ov)
+        for (float u : ou) {
+          Vector3 l;
+          l[axis] = 0.5f * side;
+          l[ua] = u - 0.5f;
+          l[va] = v - 0.5f;
+          const float texels[2] = {static_cast<float>(ax) + NoLightTexel + u * static_cast<float>(nu - 1),
+                                   static_cast<float>(ay) + NoLightTexel + v * static_cast<float>(nv - 1)};
+          vertex(l, normal, l[ua] * size[ua], l[va] * size[va], nullptr, texels);
+        }
+      const uint32_t outlineRow = static_cast<uint32_t>(ou.size());
+      for (uint32_t j = 0; j + 1 < ov.size(); ++j)
+        for (uint32_t i = 0; i + 1 < outlineRow; ++i) {
+          if (isHidden(ou[i] * size[ua], ou[i + 1] * size[ua], ov[j] * size[va], ov[j + 1] * size[va])) continue;
+          const uint32_t a = outlineFirst + j * outlineRow + i;
+          triangle(a, a + 1, a + outlineRow + 1, true);
+          triangle(a, a + outlineRow + 1, a + outlineRow, true);
         }
     }
 }
@@ -456,66 +562,66 @@ void StaticScenery::Tessellate(const Piece& piece, size_t pieceIndex, const std:
 void StaticScenery::Upload() {
   // Each triangle goes to the chunk its middle is in, a chunk's bounds
   // grow to all of its triangles; chunks are numbered row by row so that
-  // neighbours in view tend to be neighbours in the buffer.
+  // neighbours in view tend to be neighbours in the buffer. Each path's
+  // order: the patterns low quality draws plain first, then tiles and
+  // wood (so at low the plain ones share draws), then each pattern the
+  // path draws, by chunk; within a chunk as baked.
   struct Triangle {
     uint32_t a, b, c;
     int surface, chunk;
   };
-  std::vector<Triangle> triangles;
-  std::vector<std::pair<int, int>> places;  // (row, column) of each triangle
-  std::map<std::pair<int, int>, int> chunkAt;
-  for (size_t surface = 0; surface < bySurface_.size(); ++surface) {
-    const auto& list = bySurface_[surface];
-    for (size_t i = 0; i + 2 < list.size(); i += 3) {
-      Vector3 middle;
-      for (size_t k = 0; k < 3; ++k) {
-        const float* p = vertices_[list[i + k]].position;
-        middle += Vector3{p[0], p[1], p[2]} / 3.0f;
-      }
-      places.emplace_back(static_cast<int>(std::floor(middle.z / ChunkMetres)),
-                          static_cast<int>(std::floor(middle.x / ChunkMetres)));
-      chunkAt.emplace(places.back(), 0);
-      triangles.push_back({list[i], list[i + 1], list[i + 2], static_cast<int>(surface), 0});
-    }
-  }
-  int next = 0;
-  for (auto& entry : chunkAt) entry.second = next++;
-  chunks_.assign(static_cast<size_t>(next), {{1e30f, 1e30f, 1e30f}, {-1e30f, -1e30f, -1e30f}});
-  for (size_t i = 0; i < triangles.size(); ++i) {
-    Triangle& t = triangles[i];
-    t.chunk = chunkAt[places[i]];
-    Bounds& b = chunks_[static_cast<size_t>(t.chunk)];
-    for (uint32_t v : {t.a, t.b, t.c})
-      for (int k = 0; k < 3; ++k) {
-        b.min[k] = std::min(b.min[k], vertices_[v].position[k]);
-        b.max[k] = std::max(b.max[k], vertices_[v].position[k]);
-      }
-  }
-
-  // Each quality's order: the patterns low quality draws plain first, then
-  // tiles and wood (so at low the plain ones share draws), then each
-  // pattern the quality draws, by chunk; within a chunk as baked.
   std::vector<uint32_t> all;
-  all.reserve(triangles.size() * 6);
-  for (RenderQuality quality : {RenderQuality::Low, RenderQuality::High}) {
+  for (int path = 0; path < Paths; ++path) {
+    const auto& lists = path == Textured ? texturedBySurface_ : bySurface_;
+    const RenderQuality quality = path == Grid ? RenderQuality::High : RenderQuality::Low;
+    std::vector<Triangle> triangles;
+    std::map<std::pair<int, int>, int> chunkAt;
+    std::vector<std::pair<int, int>> places;  // (row, column) of each triangle
+    for (size_t surface = 0; surface < lists.size(); ++surface) {
+      const auto& list = lists[surface];
+      for (size_t i = 0; i + 2 < list.size(); i += 3) {
+        Vector3 middle;
+        for (size_t k = 0; k < 3; ++k) {
+          const float* p = vertices_[list[i + k]].position;
+          middle += Vector3{p[0], p[1], p[2]} / 3.0f;
+        }
+        places.emplace_back(static_cast<int>(std::floor(middle.z / ChunkMetres)),
+                            static_cast<int>(std::floor(middle.x / ChunkMetres)));
+        chunkAt.emplace(places.back(), 0);
+        triangles.push_back({list[i], list[i + 1], list[i + 2], static_cast<int>(surface), 0});
+      }
+    }
+    int next = 0;
+    for (auto& entry : chunkAt) entry.second = next++;
+    auto& chunks = chunks_[static_cast<size_t>(path)];
+    chunks.assign(static_cast<size_t>(next), {{1e30f, 1e30f, 1e30f}, {-1e30f, -1e30f, -1e30f}});
+    for (size_t i = 0; i < triangles.size(); ++i) {
+      Triangle& t = triangles[i];
+      t.chunk = chunkAt[places[i]];
+      Bounds& b = chunks[static_cast<size_t>(t.chunk)];
+      for (uint32_t v : {t.a, t.b, t.c})
+        for (int k = 0; k < 3; ++k) {
+          b.min[k] = std::min(b.min[k], vertices_[v].position[k]);
+          b.max[k] = std::max(b.max[k], vertices_[v].position[k]);
+        }
+    }
     auto key = [quality](const Triangle& t) {
       return std::tuple(SceneShaders::PatternFor(RenderQuality::Low, t.surface),
                         SceneShaders::PatternFor(quality, t.surface), t.chunk, t.surface);
     };
-    std::vector<Triangle> ordered = triangles;
-    std::stable_sort(ordered.begin(), ordered.end(),
+    std::stable_sort(triangles.begin(), triangles.end(),
                      [&](const Triangle& x, const Triangle& y) { return key(x) < key(y); });
-    auto& ranges = ranges_[static_cast<size_t>(quality)];
+    auto& ranges = ranges_[static_cast<size_t>(path)];
     ranges.clear();
-    for (const Triangle& t : ordered) {
+    for (const Triangle& t : triangles) {
       const int pattern = SceneShaders::PatternFor(quality, t.surface);
       if (ranges.empty() || ranges.back().pattern != pattern || ranges.back().chunk != t.chunk)
         ranges.push_back({pattern, t.chunk, static_cast<GLsizei>(all.size()), 0});
       all.insert(all.end(), {t.a, t.b, t.c});
       ranges.back().count += 3;
     }
+    triangles_[static_cast<size_t>(path)] = static_cast<int>(triangles.size());
   }
-  indexCount_ = static_cast<GLsizei>(triangles.size() * 3);
   casterCount_ = static_cast<GLsizei>(casterIndices_.size());
   glBindVertexArray(vao_);
   glBindBuffer(GL_ARRAY_BUFFER, vbo_);
@@ -529,10 +635,24 @@ void StaticScenery::Upload() {
   glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(casterIndices_.size() * sizeof(uint32_t)),
                casterIndices_.data(), GL_STATIC_DRAW);
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+  // Uploaded once a bake and never drawn into. Half floats: the light goes
+  // past 1 under a lamp, and 8 bits would band in the slow falloffs.
+  glActiveTexture(GL_TEXTURE0 + SceneShaders::LightTextureUnit);
+  glBindTexture(GL_TEXTURE_2D, atlasTexture_);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA16F, atlasWidth_, std::max(atlasHeight_, 1), 0, GL_RGBA, GL_FLOAT,
+               atlas_.empty() ? nullptr : atlas_.data());
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  glBindTexture(GL_TEXTURE_2D, 0);
+  glActiveTexture(GL_TEXTURE0);
 }
 
-int StaticScenery::Draw(RenderQuality quality, const Planes* view, const std::function<void(int pattern)>& use,
-                        int& triangles) const {
+int StaticScenery::Draw(RenderQuality quality, bool vertexLight, const Planes* view,
+                        const std::function<void(int pattern)>& use, int& triangles) const {
+  const Path path = PathOf(quality, vertexLight);
+  const auto& chunks = chunks_[static_cast<size_t>(path)];
   // A box meets the view unless it lies wholly outside one of its planes.
   auto inView = [&](const Bounds& b) {
     if (!view) return true;
@@ -559,9 +679,12 @@ int StaticScenery::Draw(RenderQuality quality, const Planes* view, const std::fu
     ++draws;
     count = 0;
   };
+  glActiveTexture(GL_TEXTURE0 + SceneShaders::LightTextureUnit);
+  glBindTexture(GL_TEXTURE_2D, atlasTexture_);
+  glActiveTexture(GL_TEXTURE0);
   glBindVertexArray(vao_);
-  for (const Range& r : ranges_[static_cast<size_t>(quality)]) {
-    if (!inView(chunks_[static_cast<size_t>(r.chunk)])) continue;
+  for (const Range& r : ranges_[static_cast<size_t>(path)]) {
+    if (!inView(chunks[static_cast<size_t>(r.chunk)])) continue;
     if (r.pattern != pattern || first + count != r.first) {
       flush();
       pattern = r.pattern;
