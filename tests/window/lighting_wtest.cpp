@@ -346,6 +346,20 @@ TEST_P(Lighting, LowReadsTheSceneryLightFromATextureThatShowsWhatTheGridShows) {
   EXPECT_GT(grid.DistinctColors(), 40u) << "the light and the pieces' colours show";
 }
 
+TEST_P(Lighting, ASideThinnerThanTheGridsClosestLinesIsDrawnOnNeitherPath) {
+  // A board 1 cm thick: the grid has no cells on its narrow sides, and the
+  // light texture no light for them, so only its two broad faces are drawn.
+  Engine engine;
+  RenderSettings::SetQuality(RenderQuality::Low);
+  LookDown({0, 2, -3}, {0, 0, 0});
+  AddOverheadSun();
+  AddMesh(MeshKind::Cube, {0, 0, 0}, {0.6f, 0.4f, 0.3f, 1}, {2, 0.01f, 0.5f})->GetGameObject()->isStatic = true;
+  gl::FrameRenderer renderer;
+  const Picture p = Render(engine, renderer, 160, 90);
+  EXPECT_EQ(renderer.Stats().scene.sceneryTriangles, 4);
+  EXPECT_GT(Brightness(p.At(80, 45)), 0.1f) << "the board's top";
+}
+
 INSTANTIATE_TEST_SUITE_P(BothApis, Lighting, BothApis(), ApiName);
 
 }  // namespace

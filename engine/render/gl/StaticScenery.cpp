@@ -497,6 +497,9 @@ void StaticScenery::Tessellate(const Piece& piece, size_t pieceIndex, const std:
           triangle(a, a + row + 1, a + row);
         }
 
+      // A side thinner than the grid's closest lines has none of its cells
+      // on the grid either.
+      if (us.size() < 2 || vs.size() < 2) continue;
       // The light texture: the grid's light on even nodes (bilinear within
       // its cells), as close as the grid's finest cells, one texel of the
       // edge's own light around it so that no neighbour bleeds in.
