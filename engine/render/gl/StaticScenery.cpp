@@ -638,8 +638,9 @@ void StaticScenery::Upload() {
   glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(casterIndices_.size() * sizeof(uint32_t)),
                casterIndices_.data(), GL_STATIC_DRAW);
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
-  // Uploaded once a bake and never drawn into. Half floats: the light goes
-  // past 1 under a lamp, and 8 bits would band in the slow falloffs.
+  // Uploaded once a bake and never drawn into. Half floats: nothing bounds
+  // the lamps' light by 1, and it falls off by less than 8 bits' steps
+  // across a texel.
   glActiveTexture(GL_TEXTURE0 + SceneShaders::LightTextureUnit);
   glBindTexture(GL_TEXTURE_2D, atlasTexture_);
   glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA16F, atlasWidth_, std::max(atlasHeight_, 1), 0, GL_RGBA, GL_FLOAT,
