@@ -63,6 +63,17 @@ void AddOverheadSun() {
   sun->AddComponent<Light>()->intensity = 0.8f;
 }
 
+// Two ceiling lamps 5 m apart, whose light changes across the floor.
+void AddTwoLamps() {
+  for (float x : {-2.5f, 2.5f}) {
+    GameObject* lamp = GameObject::Create("Lamp");
+    lamp->GetTransform()->SetPosition({x, 2.6f, 0});
+    auto* light = lamp->AddComponent<Light>();
+    light->type = Light::Type::Point;
+    light->range = 6;
+  }
+}
+
 TEST_P(Lighting, StaticSceneryIsOneDrawWhateverItsPiecesAndColours) {
   for (RenderQuality q : {RenderQuality::Low, RenderQuality::High}) {
     SCOPED_TRACE(Name(q));
@@ -229,13 +240,7 @@ TEST_P(Lighting, SceneryCellsMergeWhereTheLightChangesEvenlyAndThePictureStaysTh
     };
     fixed({0, 1.5f, 3}, {12, 3, 0.2f});
     for (int i = 0; i < 4; ++i) fixed({static_cast<float>(i) * 2 - 3, 0.5f, -1}, {0.3f, 1, 0.3f});
-    for (float x : {-2.5f, 2.5f}) {
-      GameObject* lamp = GameObject::Create("Lamp");
-      lamp->GetTransform()->SetPosition({x, 2.6f, 0});
-      auto* light = lamp->AddComponent<Light>();
-      light->type = Light::Type::Point;
-      light->range = 6;
-    }
+    AddTwoLamps();
     gl::FrameRenderer renderer;
     renderer.Scene().sceneryVertexLight = true;  // low too draws the grid
     renderer.Scene().sceneryLightTolerance = 0;
@@ -314,13 +319,7 @@ TEST_P(Lighting, LowReadsTheSceneryLightFromATextureThatShowsWhatTheGridShows) {
     fixed(MeshKind::Cube, {static_cast<float>(i % 6) - 2.5f, 0.25f + 0.1f * static_cast<float>(i % 3), static_cast<float>(i / 6) * 1.5f - 1},
           {i / 12.0f, 1 - i / 12.0f, 0.5f, 1}, {0.3f, 0.5f + 0.2f * static_cast<float>(i % 3), 0.3f});
   fixed(MeshKind::Cylinder, {3, 0.5f, 1}, {0.9f, 0.5f, 0.2f, 1}, {0.4f, 0.5f, 0.4f});
-  for (float x : {-2.5f, 2.5f}) {
-    GameObject* lamp = GameObject::Create("Lamp");
-    lamp->GetTransform()->SetPosition({x, 2.6f, 0});
-    auto* light = lamp->AddComponent<Light>();
-    light->type = Light::Type::Point;
-    light->range = 6;
-  }
+  AddTwoLamps();
   gl::FrameRenderer renderer;
   renderer.Scene().sceneryVertexLight = true;
   renderer.Scene().sceneryLightTolerance = 0;
