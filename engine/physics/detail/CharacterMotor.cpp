@@ -170,15 +170,15 @@ void WorldImpl::NoteSearched(const btVector3& lo, const btVector3& hi) {
   searching_->hi.setMax(hi);
 }
 
-void WorldImpl::ObjectsMet(const ColliderState& self, std::vector<std::pair<const Proxy*, uint32_t>>& met) {
+void WorldImpl::ObjectsMet(const ColliderState& self, ObjectsSeen& met) {
   struct Collect final : btBroadphaseAabbCallback {
-    Collect(const ColliderState& s, std::vector<std::pair<const Proxy*, uint32_t>>& m) : self(s), met(m) {}
+    Collect(const ColliderState& s, ObjectsSeen& m) : self(s), met(m) {}
     bool process(const btBroadphaseProxy* proxy) override {
       if (const Proxy* p = ProxyOf(proxy); p && p != &self) met.emplace_back(p, p->id);
       return true;
     }
     const ColliderState& self;
-    std::vector<std::pair<const Proxy*, uint32_t>>& met;
+    ObjectsSeen& met;
   } collect(self, met);
   met.clear();
   broadphase_.aabbTest(self.standing.lo, self.standing.hi, collect);
@@ -192,11 +192,7 @@ bool WorldImpl::StillStands(const ColliderState& self) {
   const ColliderState::StandingMove& kept = self.standing;
   if (kept.revision == revision_) return true;
   ObjectsMet(self, metScratch_);
-  if (metScratch_ != kept.met) return false;
-  // A body is touched with every change of its solids.
-  for (const auto& [p, id] : kept.met)
-    if (p->touchedRevision > kept.revision) return false;
-  return true;
+  return SameObjectsSince(kept.met, kept.revision);
 }
 
 CollisionFlags WorldImpl::MoveCharacter(CharacterBody& body, const Vector3& motion) {

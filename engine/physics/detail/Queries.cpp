@@ -167,8 +167,7 @@ ColliderState* WorldImpl::NearestAlongRay(const Vector3& origin, const Vector3& 
   return found;
 }
 
-void WorldImpl::ObjectsAlong(const Vector3& origin, const Vector3& dir, float length,
-                             std::vector<std::pair<const Proxy*, uint32_t>>& met) {
+void WorldImpl::ObjectsAlong(const Vector3& origin, const Vector3& dir, float length, ObjectsSeen& met) {
   const btVector3 from = ToBt(origin);
   const btVector3 inverse = InverseDirection(dir);
   met.clear();
@@ -195,9 +194,14 @@ void WorldImpl::ObjectsAlong(const Vector3& origin, const Vector3& dir, float le
 // what it found (equal distances go by age, not by the trees).
 bool WorldImpl::SameObjectsAlong(const KeptRay& k, const Vector3& dir) {
   ObjectsAlong(k.origin, dir, k.found ? k.hit.distance : std::min(k.maxDistance, Physics::MaxRayLength), metScratch_);
-  if (metScratch_ != k.met) return false;
-  for (const auto& [p, id] : k.met)
-    if (p->touchedRevision > k.revision) return false;
+  return SameObjectsSince(k.met, k.revision);
+}
+
+// A body is touched with every change of its solids.
+bool WorldImpl::SameObjectsSince(const ObjectsSeen& kept, uint64_t revision) const {
+  if (metScratch_ != kept) return false;
+  for (const auto& [p, id] : kept)
+    if (p->touchedRevision > revision) return false;
   return true;
 }
 

@@ -47,6 +47,10 @@ struct Proxy {
   std::vector<btBroadphaseProxy*> partners;
 };
 
+// Bullet objects a query met, sorted, with their ids (one gone and another
+// made in its place differ).
+using ObjectsSeen = std::vector<std::pair<const Proxy*, uint32_t>>;
+
 // One per collider in the world. A solid of a body lives only in the body's
 // compound shape, which does the colliding, the trigger contacts and the
 // queries' broad phase; its own Bullet object is never in the world, only
@@ -98,10 +102,9 @@ struct ColliderState : Proxy, TransformWatcher {
     int layer = 0;
     bool grounded = false;
     CollisionFlags flags = CollisionFlags::None;
-    // Every box its queries searched, and the Bullet objects met there
-    // (sorted, with their ids: one gone and another made in its place differ).
+    // Every box its queries searched, and the Bullet objects met there.
     btVector3 lo, hi;
-    std::vector<std::pair<const Proxy*, uint32_t>> met;
+    ObjectsSeen met;
   };
   StandingMove standing;
 
@@ -471,7 +474,7 @@ class WorldImpl {
   // The searched boxes of the move under way grow by this one.
   void NoteSearched(const btVector3& lo, const btVector3& hi);
   // The Bullet objects, other than the character, whose boxes meet the kept move's.
-  void ObjectsMet(const ColliderState& self, std::vector<std::pair<const Proxy*, uint32_t>>& met);
+  void ObjectsMet(const ColliderState& self, ObjectsSeen& met);
   // Nothing that move met changed, came or went since.
   bool StillStands(const ColliderState& self);
   float Sweep(ColliderState& s, const Vector3& from, const Vector3& dir, float length, float skin, SweepHit& out);
@@ -527,7 +530,10 @@ class WorldImpl {
   std::vector<RayEntry> rayStack_;
   // The character's move under way: what its queries searched.
   ColliderState::StandingMove* searching_ = nullptr;
-  std::vector<std::pair<const Proxy*, uint32_t>> metScratch_;
+  ObjectsSeen metScratch_;
+  // `metScratch_`, just gathered, holds what `kept` held, and none of them
+  // was touched since `revision`.
+  bool SameObjectsSince(const ObjectsSeen& kept, uint64_t revision) const;
   // The last rays cast and what they hit, as of `revision`: the player's aim
   // asks the same every frame while it stands still.
   struct KeptRay {
@@ -539,11 +545,10 @@ class WorldImpl {
     bool found = false;
     RaycastHit hit;
     // The Bullet objects whose boxes the ray crosses up to what it found.
-    std::vector<std::pair<const Proxy*, uint32_t>> met;
+    ObjectsSeen met;
   };
   // The Bullet objects whose boxes the ray crosses within `length`, sorted.
-  void ObjectsAlong(const Vector3& origin, const Vector3& dir, float length,
-                    std::vector<std::pair<const Proxy*, uint32_t>>& met);
+  void ObjectsAlong(const Vector3& origin, const Vector3& dir, float length, ObjectsSeen& met);
   // None of `met` touched since `revision`, and the same ones there now.
   bool SameObjectsAlong(const KeptRay& k, const Vector3& dir);
   std::array<KeptRay, 4> keptRays_;
