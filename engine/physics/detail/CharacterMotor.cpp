@@ -188,8 +188,8 @@ void WorldImpl::ObjectsMet(const ColliderState& self, ObjectsSeen& met) {
 // What a move finds depends only on the objects its queries reach; when none
 // of those changed and no other came within reach, it finds the same again
 // (the broad phase's order among them, which may change, decides only exact ties).
-bool WorldImpl::StillStands(const ColliderState& self) {
-  const ColliderState::StandingMove& kept = self.standing;
+bool WorldImpl::StillStands(ColliderState& self) {
+  ColliderState::StandingMove& kept = self.standing;
   if (kept.revision == revision_) return true;
   ObjectsMet(self, metScratch_);
   return SameObjectsSince(kept.met, kept.revision);

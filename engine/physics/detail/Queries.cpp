@@ -192,16 +192,17 @@ void WorldImpl::ObjectsAlong(const Vector3& origin, const Vector3& dir, float le
 
 // What a ray finds depends only on the objects whose boxes it crosses up to
 // what it found (equal distances go by age, not by the trees).
-bool WorldImpl::SameObjectsAlong(const KeptRay& k, const Vector3& dir) {
+bool WorldImpl::SameObjectsAlong(KeptRay& k, const Vector3& dir) {
   ObjectsAlong(k.origin, dir, k.found ? k.hit.distance : std::min(k.maxDistance, Physics::MaxRayLength), metScratch_);
   return SameObjectsSince(k.met, k.revision);
 }
 
 // A body is touched with every change of its solids.
-bool WorldImpl::SameObjectsSince(const ObjectsSeen& kept, uint64_t revision) const {
+bool WorldImpl::SameObjectsSince(const ObjectsSeen& kept, uint64_t& revision) const {
   if (metScratch_ != kept) return false;
   for (const auto& [p, id] : kept)
     if (p->touchedRevision > revision) return false;
+  revision = revision_;
   return true;
 }
 
@@ -213,7 +214,7 @@ bool WorldImpl::Raycast(const Vector3& origin, const Vector3& direction, float m
   float best = std::min(maxDistance, Physics::MaxRayLength);
   SyncIfChanged();
   OptimizeTreesIfDue(false);
-  for (const KeptRay& k : keptRays_)
+  for (KeptRay& k : keptRays_)
     if (k.rules == rulesRevision_ && ExactlyEqual(k.origin, origin) && ExactlyEqual(k.direction, direction) &&
         k.maxDistance == maxDistance && k.layerMask == layerMask && k.triggers == triggers &&
         (k.revision == revision_ || SameObjectsAlong(k, dir))) {

@@ -476,7 +476,7 @@ class WorldImpl {
   // The Bullet objects, other than the character, whose boxes meet the kept move's.
   void ObjectsMet(const ColliderState& self, ObjectsSeen& met);
   // Nothing that move met changed, came or went since.
-  bool StillStands(const ColliderState& self);
+  bool StillStands(ColliderState& self);
   float Sweep(ColliderState& s, const Vector3& from, const Vector3& dir, float length, float skin, SweepHit& out);
   void Depenetrate(ColliderState& s, Vector3& position);
 
@@ -532,8 +532,9 @@ class WorldImpl {
   ColliderState::StandingMove* searching_ = nullptr;
   ObjectsSeen metScratch_;
   // `metScratch_`, just gathered, holds what `kept` held, and none of them
-  // was touched since `revision`.
-  bool SameObjectsSince(const ObjectsSeen& kept, uint64_t revision) const;
+  // was touched since `revision`; then what was kept holds as of now, and
+  // `revision` moves on to now, so an unchanged world asks no more.
+  bool SameObjectsSince(const ObjectsSeen& kept, uint64_t& revision) const;
   // The last rays cast and what they hit, as of `revision`: the player's aim
   // asks the same every frame while it stands still.
   struct KeptRay {
@@ -550,7 +551,7 @@ class WorldImpl {
   // The Bullet objects whose boxes the ray crosses within `length`, sorted.
   void ObjectsAlong(const Vector3& origin, const Vector3& dir, float length, ObjectsSeen& met);
   // None of `met` touched since `revision`, and the same ones there now.
-  bool SameObjectsAlong(const KeptRay& k, const Vector3& dir);
+  bool SameObjectsAlong(KeptRay& k, const Vector3& dir);
   std::array<KeptRay, 4> keptRays_;
   size_t nextKeptRay_ = 0;
 };
